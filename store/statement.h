@@ -1,0 +1,45 @@
+// One prepared SQLite statement, finalised when it goes out of scope.
+//
+// The record commands hold the DbConnection lock for the whole life of a
+// Statement: declare the lock first so the statement is finalised before the
+// lock is released.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace store {
+
+class Statement {
+ public:
+  // Prepares `sql` (one statement) on `db`. Fails with SQLite's message.
+  static Result<Statement> prepare(sqlite3* db, std::string_view sql);
+
+  // Binds `text` as TEXT to parameter `index` (1-based); SQLite keeps its own
+  // copy. Fails with SQLite's message.
+  Result<void> bind_text(int index, std::string_view text);
+
+  // Runs the statement one step: true when a row is ready to read, false when
+  // the statement has finished. Fails with SQLite's message (for instance
+  // "UNIQUE constraint failed: articles.code" or "database is locked").
+  Result<bool> step();
+
+  // The raw handle, for reading the columns of the current row.
+  sqlite3_stmt* get() const { return stmt_.get(); }
+
+ private:
+  struct Finalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+  };
+
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+
+  sqlite3* db_;
+  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+};
+
+}  // namespace store
