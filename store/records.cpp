@@ -10,11 +10,15 @@ namespace store {
 
 namespace {
 
+// Appends the keys straight to the object's storage: the field names are
+// distinct, so the key search of operator[] would only cost time on long lists.
 template <class Record>
 Json record_to_json(const Record& record) {
   Json json = Json::object();
+  auto& object = json.get_ref<Json::object_t&>();
+  object.reserve(kFieldCount<Record>);
   for_each_field<Record>([&](const auto& field, std::size_t) {
-    json[field.name] = write_json_field(record.*field.member);
+    object.emplace_back(field.name, write_json_field(record.*field.member));
     return true;
   });
   return json;
