@@ -1,0 +1,39 @@
+import { useState } from 'preact/hooks';
+import { Bell, Moon, Sun, User } from 'lucide-preact';
+import { NotificationsMenu } from './NotificationsMenu.jsx';
+import { ProfileMenu } from './ProfileMenu.jsx';
+
+/**
+ * The bar above the pages: title, theme button, notifications and profile.
+ * Takes `darkMode` and `toggleDarkMode`. Each drop-down opens and closes
+ * only with its own button, independently of the other.
+ */
+export function Header({ darkMode, toggleDarkMode }) {
+  const [notificationsOpen, setNotificationsOpen] = useState(false);
+  const [profileOpen, setProfileOpen] = useState(false);
+  return (
+    <header class="app-header">
+      <div class="header-title">
+        <h2>Tamarel</h2>
+      </div>
+      <div class="header-actions">
+        <button class="header-icon" onClick={toggleDarkMode} title={darkMode ? 'Mode clair' : 'Mode sombre'}>
+          {darkMode ? <Sun size={20} /> : <Moon size={20} />}
+        </button>
+        <div class="header-icon-wrapper">
+          <button class="header-icon" onClick={() => setNotificationsOpen((open) => !open)} title="Notifications">
+            <Bell size={20} />
+            <span class="notification-badge">3</span>
+          </button>
+          {notificationsOpen && <NotificationsMenu />}
+        </div>
+        <div class="header-icon-wrapper">
+          <button class="header-icon profile-icon" onClick={() => setProfileOpen((open) => !open)} title="Profil">
+            <User size={20} />
+          </button>
+          {profileOpen && <ProfileMenu />}
+        </div>
+      </div>
+    </header>
+  );
+}

@@ -1,0 +1,81 @@
+import { useState } from 'preact/hooks';
+import { ArticleDialog } from './ArticleDialog.jsx';
+import { ListError } from './ListError.jsx';
+import { ListRows } from './ListRows.jsx';
+import { PageHeader } from './PageHeader.jsx';
+import { StockStatus } from './StockStatus.jsx';
+import { formatAmount } from '../format/format.js';
+import { articleValue, isLowStock, stockFigures } from '../records/stockFigures.js';
+import { useRecordList } from '../records/useRecordList.js';
+
+/** The page of "/stock": figures and list of the stored articles, and the entry dialog. */
+export function Stock() {
+  const list = useRecordList('get_articles');
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const figures = stockFigures(list.rows);
+  const saved = () => {
+    setDialogOpen(false);
+    list.reload();
+  };
+  return (
+    <div>
+      <PageHeader
+        title="Gestion du stock"
+        subtitle="Suivi des articles et inventaire"
+        action="Nouvel article"
+        onAction={() => setDialogOpen(true)}
+      />
+      {list.status === 'error' ? (
+        <div class="card"><ListError what="les articles" error={list.error} /></div>
+      ) : (
+        <>
+          <div class="stats-grid stats-grid-narrow">
+            <div class="stat-card">
+              <h3>Total articles</h3>
+              <div class="value">{figures.count}</div>
+            </div>
+            <div class="stat-card">
+              <h3>Valeur du stock</h3>
+              <div class="value">{formatAmount(figures.value)}</div>
+            </div>
+            <div class="stat-card">
+              <h3>Alertes stock bas</h3>
+              <div class="value" style={{ color: '#e74c3c' }}>{figures.alerts}</div>
+            </div>
+          </div>
+          <div class="card">
+            <table class="table">
+              <thead>
+                <tr>
+                  <th>Code</th>
+                  <th>Nom</th>
+                  <th>Catégorie</th>
+                  <th>Quantité</th>
+                  <th>Seuil min</th>
+                  <th>Prix unitaire</th>
+                  <th>Valeur totale</th>
+                  <th>Statut</th>
+                </tr>
+              </thead>
+              <tbody>
+                <ListRows list={list} columns={8} emptyText="Aucun article enregistré pour le moment." renderRow={(article) => (
+                  <tr key={article.id}>
+                    <td>{article.code}</td>
+                    <td>{article.nom}</td>
+                    <td>{article.categorie}</td>
+                    <td>{String(article.quantite)}</td>
+                    <td>{String(article.seuil_min)}</td>
+                    <td>{formatAmount(article.prix_unitaire)}</td>
+                    <td>{formatAmount(articleValue(article))}</td>
+                    <td><StockStatus low={isLowStock(article)} /></td>
+                  </tr>
+                )} />
+              </tbody>
+            </table>
+          </div>
+        </>
+      )}
+      {dialogOpen && <ArticleDialog onClose={() => setDialogOpen(false)} onSaved={saved} />}
+    </div>
+  );
+}

@@ -1,0 +1,30 @@
+// Checks the "Nouvel achat" form before anything reaches the core.
+import { readAll, readChoice, readNumber, readText } from './fields.js';
+
+export const SUPPLIER_PROMPT = 'Sélectionner un fournisseur';
+export const SUPPLIERS = ['Fournisseur A', 'Fournisseur B', 'Fournisseur C'];
+/** Every new purchase starts unpaid: the dialog has no status field. */
+export const NEW_PURCHASE_STATUS = 'En attente';
+
+/** The form as the dialog opens it. */
+export function emptyAchatForm() {
+  return { fournisseur: SUPPLIER_PROMPT, date: '2026-04-25', reference: '', montant: '', description: '' };
+}
+
+/**
+ * Takes the form's texts; returns { record } (an `Achat` without id, status
+ * "En attente") or { error }. The description is not part of the record and
+ * is neither checked nor stored.
+ */
+export function validateAchat(form) {
+  return readAll({
+    fournisseur: () => readChoice(form.fournisseur, SUPPLIER_PROMPT, 'Veuillez sélectionner un fournisseur.'),
+    date: () => readText(form.date, 'Date'),
+    reference: () => readText(form.reference, 'Référence'),
+    montant: () => readNumber(form.montant, 'Montant (FCFA)'),
+    statut: () => ({ value: NEW_PURCHASE_STATUS }),
+  });
+}
+
+/** How a purchase is saved: command, argument key and check. */
+export const ACHAT_KIND = { command: 'add_achat', key: 'achat', validate: validateAchat };

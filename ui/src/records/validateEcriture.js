@@ -1,0 +1,32 @@
+// Checks the "Nouvelle écriture comptable" form before anything reaches the core.
+import { readAll, readOptionalNumber, readText } from './fields.js';
+
+export const ONE_SIDE_ONLY = 'Une écriture porte soit un débit, soit un crédit : renseignez un seul des deux montants, supérieur à 0.';
+
+/** The form as the dialog opens it. */
+export function emptyEcritureForm() {
+  return { date: '2026-04-25', piece: '', compte: '', libelle: '', debit: '', credit: '' };
+}
+
+/**
+ * Takes the form's texts; returns { record } (an `Ecriture` without id) or
+ * { error }. An entry is one side of a transaction: exactly one of debit and
+ * credit is greater than 0 and the other is 0 (an empty amount counts as 0).
+ */
+export function validateEcriture(form) {
+  const result = readAll({
+    date: () => readText(form.date, 'Date'),
+    piece: () => readText(form.piece, 'N° de pièce'),
+    compte: () => readText(form.compte, 'Compte'),
+    libelle: () => readText(form.libelle, 'Libellé'),
+    debit: () => readOptionalNumber(form.debit, 'Débit (FCFA)'),
+    credit: () => readOptionalNumber(form.credit, 'Crédit (FCFA)'),
+  });
+  if (result.error) return result;
+  const { debit, credit } = result.record;
+  const oneSide = (debit > 0 && credit === 0) || (credit > 0 && debit === 0);
+  return oneSide ? result : { error: ONE_SIDE_ONLY };
+}
+
+/** How a journal entry is saved: command, argument key and check. */
+export const ECRITURE_KIND = { command: 'add_ecriture', key: 'ecriture', validate: validateEcriture };
