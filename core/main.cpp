@@ -1,0 +1,69 @@
+// Tamarel's entry point: puts the application together in a fixed order and
+// runs it. Start-up failures end the process with status 101 and one report
+// on standard error; closing the window ends it with status 0.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bridge/record_command_table.h"
+#include "core/app.h"
+#include "core/data_directory.h"
+#include "core/icon.h"
+#include "core/page_files.h"
+#include "store/database.h"
+
+namespace {
+
+constexpr int kStartupFailure = 101;
+
+[[noreturn]] void fail_startup(const char* step, const std::string& cause) {
+  std::fprintf(stderr, "%s: %s\n", step, cause.c_str());
+  std::exit(kStartupFailure);
+}
+
+// The settings, the package information and the rest of what the build takes.
+Result<core::BuildInputs> build_inputs(const core::EmbeddedFiles& page_files, const std::vector<std::string>& args) {
+  auto settings = core::make_app_settings();
+  if (!settings) return make_error(settings.error());
+  auto package = core::make_package_info();
+  if (!package) return make_error(package.error());
+  core::BuildInputs inputs;
+  inputs.data_directory = core::web_view_data_directory(settings->identity.identifier, &std::getenv);
+  inputs.settings = std::move(*settings);
+  inputs.package = std::move(*package);
+  inputs.page_files = &page_files;
+  inputs.icon = core::draw_app_icon(32);
+  // The one argument the program knows, for end-to-end tests; others are ignored.
+  for (const std::string& arg : args) inputs.automation = inputs.automation || arg == "--automation";
+  inputs.args = args;
+  return inputs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+
+  // 1. The database, before anything of the shell exists.
+  auto connection = store::open_database();
+  if (!connection) fail_startup("Erreur lors de l'initialisation de la base de données", connection.error());
+
+  // 2-5. The builder, the shared connection, the six commands, the listener.
+  core::AppBuilder builder;
+  builder.manage<store::DbConnection>(std::move(*connection));
+  builder.invoke_handler(bridge::record_commands());
+  builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
+    if (event.name == "core://close-requested") app.exit(0);
+  });
+
+  // 6. Settings, page files, icon, package information; the window and the updater.
+  const core::EmbeddedFiles page_files(core::page_file_entries(), core::page_script_digests());
+  auto inputs = build_inputs(page_files, args);
+  if (!inputs) fail_startup("Erreur lors du démarrage de l'application", inputs.error());
+  auto app = builder.build(std::move(*inputs));
+  if (!app) fail_startup("Erreur lors du démarrage de l'application", app.error());
+
+  // 7. The event loop; the process ends inside it.
+  (*app)->run();
+}

@@ -1,0 +1,51 @@
+#include "core/update_host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace core {
+
+void UpdateHost::emit(const std::string& event, const Json& payload) { runtime_.emit_all(event, payload); }
+
+std::uint32_t UpdateHost::listen(const std::string& event, std::function<void(std::optional<std::string>)> handler) {
+  return runtime_.listen(event, std::move(handler));
+}
+
+std::uint32_t UpdateHost::listen_once(const std::string& event,
+                                      std::function<void(std::optional<std::string>)> handler) {
+  return runtime_.listen_once(event, std::move(handler));
+}
+
+bool UpdateHost::ask_yes_no(const std::string& title, const std::string& message) {
+  return platform_.ask_yes_no(title, message);
+}
+
+void UpdateHost::spawn(std::function<void()> task) { workers_.submit(std::move(task)); }
+
+void UpdateHost::exit(int status) {
+  platform_.exit(status);
+  std::abort();  // unreachable: the platform ends the process
+}
+
+update::UpdaterSettings updater_settings(const AppSettings& settings, const std::vector<std::string>& args) {
+  update::UpdaterSettings out;
+  out.enabled = settings.updates.active;
+  out.prompt = settings.updates.dialog;
+  for (const Url& url : settings.updates.endpoints) out.manifest_urls.push_back(url.text);
+  out.public_key = settings.updates.pubkey;
+  out.installer_mode = settings.updates.windows_install_mode == "quiet"     ? update::InstallerMode::quiet
+                       : settings.updates.windows_install_mode == "basicUi" ? update::InstallerMode::basic_ui
+                                                                            : update::InstallerMode::passive;
+  out.installer_args = settings.updates.installer_args;
+  out.current_version = settings.identity.version.text();
+  out.product_name = settings.identity.product_name;
+  out.executable_name = "tamarel";
+  out.current_args = args;
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  out.temp_folder = error ? "/tmp" : temp.string();
+  return out;
+}
+
+}  // namespace core
