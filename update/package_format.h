@@ -1,0 +1,20 @@
+// Recognising an update package by its first bytes.
+#pragma once
+
+#include <string_view>
+
+namespace update {
+
+enum class PackageFormat {
+  zip,       // a ZIP archive holding the installer
+  nsis,      // a bare Windows executable ("MZ"), taken as an NSIS installer
+  msi,       // a compound document, the container of MSI packages
+  unknown,
+};
+
+// ZIP: "PK" followed by 03 04, 05 06 or 07 08, or the spanned-archive marker
+// "PK00PK" 03 04. Executable: "MZ". Compound document: D0 CF 11 E0 A1 B1 1A E1.
+// Anything else, including fewer than 2 bytes, is unknown.
+PackageFormat recognise_package(std::string_view bytes);
+
+}  // namespace update

@@ -1,0 +1,87 @@
+#include "update/update_check.h"
+
+#include <variant>
+
+#include "update/http_client.h"
+#include "update/manifest_url.h"
+#include "update/release_manifest.h"
+#include "update/semver.h"
+#include "update/update_errors.h"
+
+namespace update {
+namespace {
+
+// What one manifest URL gave: nothing usable (try the next), a final failure,
+// a manifest that could not be read (remembered), or a manifest.
+struct TryNext {};
+struct Unreadable {
+  Error error;
+};
+using Attempt = std::variant<TryNext, Error, Unreadable, RemoteRelease>;
+
+Attempt fetch_manifest(const std::string& url, const UpdaterSettings& settings) {
+  HttpGet request{url, {"accept: application/json", "user-agent: core/updater"}, 10,
+                  settings.ca_file};
+  std::string body;
+  auto head = http_get(
+      request, [](const ResponseHead&) { return BodyDecision::read; },
+      [&body](std::string_view piece) { body.append(piece); });
+  if (!head || head->status < 200 || head->status > 299) return TryNext{};
+  if (head->status == 204) return Error{kNoUpdates};
+  Json json;
+  try {
+    json = Json::parse(body);
+  } catch (const Json::exception& e) {
+    return core_api_error(e.what());
+  }
+  auto release = read_release_manifest(json);
+  if (!release) return Unreadable{json_error(release.error())};
+  return std::move(*release);
+}
+
+Result<ReleaseManifestPlatform> pick_platform(const RemoteRelease& release,
+                                              const std::string& platform_key) {
+  if (!release.platforms) return release.any_platform;
+  auto it = release.platforms->find(platform_key);
+  if (it == release.platforms->end()) return platform_missing_error(platform_key);
+  return it->second;
+}
+
+Result<RemoteRelease> fetch_first_manifest(const UpdaterSettings& settings) {
+  std::optional<Error> remembered;
+  for (const auto& url_template : settings.manifest_urls) {
+    std::string url = fill_manifest_url(url_template, settings.current_version, settings.target,
+                                        settings.arch);
+    Attempt attempt = fetch_manifest(url, settings);
+    if (auto* failure = std::get_if<Error>(&attempt)) return *failure;
+    if (auto* unreadable = std::get_if<Unreadable>(&attempt)) remembered = unreadable->error;
+    if (auto* release = std::get_if<RemoteRelease>(&attempt)) return std::move(*release);
+  }
+  if (remembered) return *remembered;
+  return Error{kNoRelease};
+}
+
+}  // namespace
+
+Result<Update> check_for_update(const UpdaterSettings& settings) {
+  if (settings.manifest_urls.empty()) return preparation_error(kUrlRequired);
+  auto current = parse_semver(settings.current_version);
+  if (!current) return preparation_error(current.error());
+  auto release = fetch_first_manifest(settings);
+  if (!release) return Error{release.error()};
+  auto platform = pick_platform(*release, settings.platform_key);
+  if (!platform) return Error{platform.error()};
+  Update update;
+  update.newer = release->version > *current;
+  update.version = to_string(release->version);
+  update.date = release->pub_date;
+  update.notes = release->notes;
+  update.current_version = settings.current_version;
+  update.download_url = platform->url;
+  update.signature = platform->signature;
+  update.with_elevated_task = platform->with_elevated_task;
+  update.target = settings.target;
+  return update;
+}
+
+}  // namespace update

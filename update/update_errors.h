@@ -1,0 +1,45 @@
+// The updater's error texts. Every failure of a check, a download or an
+// installation ends as one of these texts in an "ERROR" status, so they are
+// built in one place and nowhere else.
+#pragma once
+
+#include <string>
+
+#include "core/result.h"
+
+namespace update {
+
+inline constexpr const char* kNoUpdates = "No updates available";
+inline constexpr const char* kNoRelease = "Could not fetch a valid release JSON from the remote";
+inline constexpr const char* kInvalidBinaryFormat = "invalid updater binary format";
+inline constexpr const char* kUrlRequired = "Unable to check update, `url` is required.";
+
+// Input/output: the system's description between backquotes.
+inline Error io_error(const std::string& description) {
+  return Error{"`" + description + "`"};
+}
+inline Error json_error(const std::string& cause) { return Error{"JSON error: " + cause}; }
+inline Error verify_error(const std::string& cause) {
+  return Error{"Verify signature error: " + cause};
+}
+inline Error signature_decoding_error(const std::string& cause) {
+  return Error{"Signature decoding error: " + cause};
+}
+// Base64 that decodes to bytes which are not UTF-8 text.
+inline Error signature_not_text_error(const std::string& signature) {
+  return Error{"The signature " + signature +
+               " could not be decoded, please check if it is a valid base64 string. The "
+               "signature must be the contents of the `.sig` file produced when the update "
+               "package was built, given as a string."};
+}
+inline Error core_api_error(const std::string& cause) { return Error{"Core API error: " + cause}; }
+inline Error network_error(const std::string& cause) { return Error{"Network error: " + cause}; }
+inline Error preparation_error(const std::string& cause) {
+  return Error{"Unable to prepare the updater: " + cause};
+}
+inline Error platform_missing_error(const std::string& platform_key) {
+  return Error{"the platform `" + platform_key +
+               "` was not found on the response `platforms` object"};
+}
+
+}  // namespace update

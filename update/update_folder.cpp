@@ -1,0 +1,55 @@
+#include "update/update_folder.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "update/update_errors.h"
+
+namespace update {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string random_alphanumeric(std::size_t count) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  if (sodium_init() < 0) std::abort();  // no random source: nothing sound to do
+  std::string out(count, '\0');
+  for (auto& c : out) c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+  return out;
+}
+
+Result<std::filesystem::path> make_update_folder(const std::filesystem::path& temp_folder) {
+  // A clash with an existing name is retried; create_directory reports it.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    auto folder = temp_folder / (".tmp" + random_alphanumeric(6));
+    std::error_code ec;
+    if (std::filesystem::create_directory(folder, ec)) return folder;
+    if (ec) return io_error(ec.message());
+  }
+  return io_error(std::make_error_code(std::errc::file_exists).message());
+}
+
+Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+#if defined(_WIN32)
+  std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"wbx"));
+#else
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wbx"));
+#endif
+  if (!file) return io_error(std::strerror(errno));
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    return io_error(std::strerror(errno));
+  if (std::fclose(file.release()) != 0) return io_error(std::strerror(errno));
+  return {};
+}
+
+}  // namespace update

@@ -1,0 +1,101 @@
+#include "update/update_machinery.h"
+
+#include <atomic>
+#include <memory>
+
+#include "update/installation.h"
+#include "update/update_errors.h"
+#include "update/update_events.h"
+
+namespace update {
+namespace {
+
+// What every check of one application shares: the settings, the two
+// doubles of the outside world, and whether a question box is open.
+struct Machinery {
+  Machinery(UpdaterSettings s, Host& h, Launcher& l) : settings(std::move(s)), host(h), launcher(l) {}
+  UpdaterSettings settings;
+  Host& host;
+  Launcher& launcher;
+  std::atomic<bool> question_open{false};
+};
+
+// A failed check: "UPTODATE" for "No updates available", else "ERROR".
+void report_check_failure(Host& host, const std::string& error) {
+  if (error == kNoUpdates) send_status(host, "UPTODATE");
+  else send_status(host, "ERROR", error);
+}
+
+Json available_payload(const Update& update) {
+  Json payload = Json::object();
+  payload["version"] = update.version;
+  payload["date"] = update.date ? Json(format_timestamp(*update.date)) : Json(nullptr);
+  payload["body"] = update.notes.value_or("");
+  return payload;
+}
+
+// Runs on a worker. Page-driven flow: report the result; a newer version
+// waits for the page's install request.
+void run_reporting_check(const std::shared_ptr<Machinery>& m) {
+  auto update = check_for_update(m->settings);
+  if (!update) return report_check_failure(m->host, update.error());
+  if (!update->newer) return send_status(m->host, "UPTODATE");
+  m->host.emit(kAvailableEvent, available_payload(*update));
+  m->host.listen_once(kInstallEvent, [m, offered = *update](std::optional<std::string>) {
+    // Main thread: hand the installation to a worker and return at once.
+    m->host.spawn([m, offered] {
+      run_page_driven_installation(offered, m->settings, m->host, m->launcher);
+    });
+  });
+}
+
+// Asks the user; a box already open counts as No, so checks that overlap
+// (start-up and the page's first request, or an hourly one) never stack boxes.
+bool ask_to_install(Machinery& m, const Update& update) {
+  bool expected = false;
+  if (!m.question_open.compare_exchange_strong(expected, true)) return false;
+  bool yes = m.host.ask_yes_no(prompt_title(m.settings.product_name),
+                               prompt_message(m.settings.product_name, update));
+  m.question_open = false;
+  return yes;
+}
+
+// Runs on a worker. Prompt flow: without a URL there is nothing to check.
+void run_prompting_check(const std::shared_ptr<Machinery>& m) {
+  if (m->settings.manifest_urls.empty()) return;
+  auto update = check_for_update(m->settings);
+  if (!update) return report_check_failure(m->host, update.error());
+  if (!update->newer) return send_status(m->host, "UPTODATE");
+  if (ask_to_install(*m, *update))
+    run_prompted_installation(*update, m->settings, m->host, m->launcher);
+}
+
+}  // namespace
+
+std::string prompt_title(const std::string& product_name) {
+  return "A new version of " + product_name + " is available! ";
+}
+
+std::string prompt_message(const std::string& product_name, const Update& update) {
+  return product_name + " " + update.version + " is now available -- you have " +
+         update.current_version + ".\n\nWould you like to install it now?\n\nRelease Notes:\n" +
+         update.notes.value_or("");
+}
+
+void start_update_machinery(const UpdaterSettings& settings, Host& host, Launcher& launcher) {
+  if (!settings.enabled) return;
+  auto m = std::make_shared<Machinery>(settings, host, launcher);
+  if (settings.prompt) {
+    host.spawn([m] { run_prompting_check(m); });
+    host.listen(kCheckEvent, [m](std::optional<std::string>) {
+      // Main thread: the check itself runs on a worker.
+      m->host.spawn([m] { run_prompting_check(m); });
+    });
+  } else {
+    host.listen(kCheckEvent, [m](std::optional<std::string>) {
+      m->host.spawn([m] { run_reporting_check(m); });
+    });
+  }
+}
+
+}  // namespace update
