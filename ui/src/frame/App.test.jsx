@@ -1,0 +1,229 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
+import { invokeCommand } from '../bridge/ipc.js';
+import { createFakeCore } from '../test/fakeCore.js';
+import { App } from './App.jsx';
+
+vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: vi.fn(() => 1) }));
+
+beforeEach(() => {
+  invokeCommand.mockImplementation(createFakeCore().invoke);
+});
+
+const LINKS = [
+  ['Tableau de bord', '/'],
+  ['Achats', '/achats'],
+  ['Stock', '/stock'],
+  ['Comptabilité', '/comptabilite'],
+  ['Rapports', '/rapports'],
+];
+const PAGE_TITLES = {
+  '/': 'Tableau de bord',
+  '/achats': 'Gestion des achats',
+  '/stock': 'Gestion du stock',
+  '/comptabilite': 'Comptabilité OHADA',
+  '/rapports': 'Rapports et états financiers',
+};
+
+function renderAt(path) {
+  window.history.replaceState(null, '', path);
+  return render(<App />);
+}
+const sidebar = () => within(document.querySelector('nav.sidebar'));
+const main = () => document.querySelector('main.main-content');
+const pageTitle = () => main().querySelector('.page-header h2')?.textContent;
+const activeLinks = () => [...document.querySelectorAll('.nav-link.active')].map((a) => a.textContent);
+
+describe('frame', () => {
+  it('lays out sidebar, header and main area in the fixed order', () => {
+    renderAt('/');
+    const app = document.querySelector('.app');
+    expect([...app.children].map((e) => e.className)).toEqual(['sidebar', 'app-main']);
+    expect([...document.querySelector('.app-main').children].map((e) => e.className)).toEqual(['app-header', 'main-content']);
+    expect(sidebar().getByRole('heading', { level: 1 }).textContent).toBe('Tamarel');
+  });
+
+  it('lists the five routes with their labels, targets and 20 px icons', () => {
+    renderAt('/');
+    const items = document.querySelectorAll('.nav-menu > li.nav-item > a.nav-link');
+    expect([...items].map((a) => [a.textContent, a.getAttribute('href')])).toEqual(LINKS);
+    items.forEach((a) => expect(a.querySelector('svg').getAttribute('width')).toBe('20'));
+  });
+
+  it.each([
+    ['/', ['Tableau de bord'], '/'],
+    ['/achats', ['Achats'], '/achats'],
+    ['/stock', ['Stock'], '/stock'],
+    ['/comptabilite', ['Comptabilité'], '/comptabilite'],
+    ['/rapports', ['Rapports'], '/rapports'],
+    ['/achats/', [], '/achats'],
+    ['/STOCK', [], '/stock'],
+  ])('at %s the active links are %j and the page is the one of %s', (path, active, route) => {
+    renderAt(path);
+    expect(activeLinks()).toEqual(active);
+    expect(pageTitle()).toBe(PAGE_TITLES[route]);
+  });
+
+  it('leaves the main area empty on an unknown path', () => {
+    renderAt('/inconnu');
+    expect(main().childElementCount).toBe(0);
+    expect(activeLinks()).toEqual([]);
+    expect(document.querySelector('.app-header')).not.toBeNull();
+  });
+});
+
+describe('navigation', () => {
+  it('a plain click adds a history entry and swaps the page; the current link replaces it', () => {
+    renderAt('/');
+    const before = window.history.length;
+    fireEvent.click(sidebar().getByText('Achats'));
+    expect(window.location.pathname).toBe('/achats');
+    expect(window.history.length).toBe(before + 1);
+    expect(pageTitle()).toBe('Gestion des achats');
+    expect(activeLinks()).toEqual(['Achats']);
+
+    fireEvent.click(sidebar().getByText('Achats'));
+    expect(window.history.length).toBe(before + 1);
+    expect(window.location.pathname).toBe('/achats');
+  });
+
+  it.each([
+    ['ctrlKey', { ctrlKey: true }],
+    ['metaKey', { metaKey: true }],
+    ['shiftKey', { shiftKey: true }],
+    ['altKey', { altKey: true }],
+    ['middle button', { button: 1 }],
+  ])('a click with %s is left to the browser', (_, options) => {
+    renderAt('/');
+    const link = sidebar().getByText('Stock').closest('a');
+    // Runs after the link's own handler; stops jsdom, which cannot load
+    // another document, from following the link.
+    let handledByPage;
+    const stopLoad = (event) => {
+      handledByPage = event.defaultPrevented;
+      event.preventDefault();
+    };
+    window.addEventListener('click', stopLoad);
+    fireEvent.click(link, options);
+    window.removeEventListener('click', stopLoad);
+    expect(handledByPage).toBe(false);
+    expect(window.location.pathname).toBe('/');
+    expect(pageTitle()).toBe('Tableau de bord');
+  });
+
+  it('back and forward show the page of the restored path', async () => {
+    renderAt('/');
+    fireEvent.click(sidebar().getByText('Stock'));
+    fireEvent.click(sidebar().getByText('Rapports'));
+    expect(pageTitle()).toBe('Rapports et états financiers');
+    window.history.back();
+    await waitFor(() => expect(pageTitle()).toBe('Gestion du stock'));
+    expect(activeLinks()).toEqual(['Stock']);
+    window.history.back();
+    await waitFor(() => expect(pageTitle()).toBe('Tableau de bord'));
+    window.history.forward();
+    await waitFor(() => expect(pageTitle()).toBe('Gestion du stock'));
+  });
+
+  it('a page comes back afresh, its dialog closed', () => {
+    renderAt('/stock');
+    fireEvent.click(screen.getByText('Nouvel article'));
+    expect(document.querySelector('.modal')).not.toBeNull();
+    fireEvent.click(sidebar().getByText('Achats'));
+    fireEvent.click(sidebar().getByText('Stock'));
+    expect(document.querySelector('.modal')).toBeNull();
+  });
+});
+
+describe('header', () => {
+  const button = (title) => screen.getByTitle(title);
+
+  it('shows the title, the theme, notifications and profile buttons and the badge "3"', () => {
+    renderAt('/');
+    expect(document.querySelector('.app-header .header-title h2').textContent).toBe('Tamarel');
+    const actions = document.querySelector('.header-actions');
+    expect([...actions.children].map((e) => e.className)).toEqual(['header-icon', 'header-icon-wrapper', 'header-icon-wrapper']);
+    expect(button('Profil').className).toBe('header-icon profile-icon');
+    expect(document.querySelector('.notification-badge').textContent).toBe('3');
+    fireEvent.click(button('Notifications'));
+    expect(document.querySelector('.notification-badge').textContent).toBe('3');
+  });
+
+  it('shows the three notifications in order', () => {
+    renderAt('/');
+    fireEvent.click(button('Notifications'));
+    const menu = document.querySelector('.header-icon-wrapper .dropdown-menu.notifications-menu');
+    expect(menu.querySelector('.dropdown-header h4').textContent).toBe('Notifications');
+    const items = [...menu.querySelectorAll('.dropdown-content .notification-item')].map((item) => [
+      item.querySelector('.notification-icon').className,
+      item.querySelector('.notification-icon').textContent,
+      item.querySelector('.notification-title').textContent,
+      item.querySelector('.notification-desc').textContent,
+      item.querySelector('.notification-time').textContent,
+    ]);
+    expect(items).toEqual([
+      ['notification-icon alert', '\u26A0\uFE0F', 'Stock faible', '5 articles sous le seuil minimum', 'Il y a 2h'],
+      ['notification-icon success', '\u2713', 'Achat validé', 'Commande #ACH-2024-001 approuvée', 'Il y a 5h'],
+      ['notification-icon info', '\u2139\uFE0F', 'Rapport disponible', 'Rapport mensuel généré', 'Hier'],
+    ]);
+    const footer = menu.querySelector('.dropdown-footer a.dropdown-link');
+    expect([footer.textContent, footer.getAttribute('href')]).toEqual(['Voir toutes les notifications', '#']);
+  });
+
+  it('shows the profile entries', () => {
+    renderAt('/');
+    fireEvent.click(button('Profil'));
+    const menu = document.querySelector('.dropdown-menu.profile-menu');
+    expect(menu.querySelector('.dropdown-header.profile-header .profile-avatar svg').getAttribute('width')).toBe('32');
+    expect(menu.querySelector('.profile-info h4').textContent).toBe('Administrateur');
+    expect([...menu.querySelectorAll('a.dropdown-item')].map((a) => [a.textContent, a.getAttribute('href')]))
+      .toEqual([['Mon profil', '#'], ['Paramètres', '#'], ['Préférences', '#']]);
+    const logout = menu.querySelector('.dropdown-footer a');
+    expect([logout.className, logout.textContent]).toEqual(['dropdown-link danger', 'Déconnexion']);
+  });
+
+  it('keeps both drop-downs open together, across pages, until their own button', () => {
+    renderAt('/');
+    fireEvent.click(button('Notifications'));
+    fireEvent.click(button('Profil'));
+    expect(document.querySelectorAll('.dropdown-menu')).toHaveLength(2);
+    fireEvent.click(main());
+    fireEvent.click(sidebar().getByText('Comptabilité'));
+    expect(document.querySelectorAll('.dropdown-menu')).toHaveLength(2);
+    fireEvent.click(screen.getByText('Déconnexion'));
+    expect(pageTitle()).toBe('Comptabilité OHADA');
+    expect(document.querySelector('.profile-menu')).not.toBeNull();
+    fireEvent.click(button('Notifications'));
+    expect(document.querySelector('.notifications-menu')).toBeNull();
+    expect(document.querySelector('.profile-menu')).not.toBeNull();
+  });
+});
+
+describe('theme', () => {
+  it.each([
+    ['no entry', null, false],
+    ['an empty entry', '', false],
+    ['"false"', 'false', false],
+    ['"true"', 'true', true],
+    ['an entry that is not JSON', 'sombre', false],
+  ])('%s starts %s', (_, stored, dark) => {
+    if (stored !== null) window.localStorage.setItem('darkMode', stored);
+    renderAt('/');
+    expect(document.body.classList.contains('dark-mode')).toBe(dark);
+    expect(window.localStorage.getItem('darkMode')).toBe(String(dark));
+    const themeButton = screen.getByTitle(dark ? 'Mode clair' : 'Mode sombre');
+    expect(themeButton.querySelector('svg').classList.contains(dark ? 'lucide-sun' : 'lucide-moon')).toBe(true);
+  });
+
+  it('a click flips the theme and stores the new value, without reloading', () => {
+    window.localStorage.setItem('darkMode', 'true');
+    renderAt('/stock');
+    fireEvent.click(screen.getByTitle('Mode clair'));
+    expect(document.body.classList.contains('dark-mode')).toBe(false);
+    expect(window.localStorage.getItem('darkMode')).toBe('false');
+    expect(screen.getByTitle('Mode sombre')).not.toBeNull();
+    fireEvent.click(screen.getByTitle('Mode sombre'));
+    expect(document.body.classList.contains('dark-mode')).toBe(true);
+    expect(window.localStorage.getItem('darkMode')).toBe('true');
+  });
+});
