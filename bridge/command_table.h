@@ -1,0 +1,147 @@
+// The command table: command names mapped to handlers with declared arguments.
+//
+// A command is a plain function plus the list of what it takes, in order:
+// State<T> (shared state, supplied from the registry by type) or Arg<T>{"key"}
+// (read from the call's argument object under that key through FromJson<T>).
+// The dispatcher resolves the arguments in declared order and stops at the
+// first that cannot be had, with the argument error
+//   "invalid args `K` for command `C`: " + reason
+// whose reason is "command C missing required key K" when the key is absent,
+// and the reader's description otherwise.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "bridge/state_registry.h"
+#include "core/json.h"
+#include "core/result.h"
+
+namespace bridge {
+
+// One call as the dispatcher sees it.
+struct CommandCall {
+  const std::string& name;
+  const Json& args;  // the message's keys other than the envelope's
+  const StateRegistry& state;
+};
+
+// A handler answers with a JSON value or an error text.
+using CommandHandler = std::function<Result<Json>(const CommandCall& call)>;
+
+template <class T>
+struct State {};
+
+template <class T>
+struct Arg {
+  std::string key;
+};
+
+// Reading a named argument of type T: specialise with
+//   static Result<T> read(const Json& value);
+template <class T>
+struct FromJson;
+
+// "invalid args `K` for command `C`: " + reason.
+Error argument_error(const std::string& key, const std::string& command, const std::string& reason);
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// A command's success value as JSON: JSON values, texts and numbers as they
+// are, vectors element by element, records through their to_json (found by
+// argument-dependent lookup next to the record type).
+template <class T>
+Json answer_value(const T& value) {
+  if constexpr (std::is_same_v<T, Json> || std::is_convertible_v<T, std::string> || std::is_arithmetic_v<T>) {
+    return Json(value);
+  } else if constexpr (IsVector<T>::value) {
+    Json array = Json::array();
+    for (const auto& element : value) array.push_back(answer_value(element));
+    return array;
+  } else {
+    return to_json(value);
+  }
+}
+
+template <class R>
+Result<Json> to_outcome(Result<R> result) {
+  if (!result) return make_error(result.error());
+  if constexpr (std::is_void_v<R>) {
+    return Json(nullptr);
+  } else {
+    return answer_value(result.value());
+  }
+}
+
+template <class T>
+Result<std::reference_wrapper<T>> resolve(const State<T>&, const CommandCall& call) {
+  T* value = call.state.template find<T>();
+  if (value == nullptr) return make_error("command `" + call.name + "` needs shared state that was never registered");
+  return std::ref(*value);
+}
+
+template <class T>
+Result<T> resolve(const Arg<T>& arg, const CommandCall& call) {
+  const auto it = call.args.find(arg.key);
+  if (it == call.args.end()) {
+    return argument_error(arg.key, call.name, "command " + call.name + " missing required key " + arg.key);
+  }
+  Result<T> value = FromJson<T>::read(*it);
+  if (!value) return argument_error(arg.key, call.name, value.error());
+  return value;
+}
+
+template <class F, class... Done>
+Result<Json> call_resolved(F& function, const CommandCall&, std::tuple<Done...>& done) {
+  return to_outcome(std::apply(function, std::move(done)));
+}
+
+template <class F, class... Done, class Spec, class... Rest>
+Result<Json> call_resolved(F& function, const CommandCall& call, std::tuple<Done...>& done, const Spec& spec,
+                           const Rest&... rest) {
+  auto value = resolve(spec, call);
+  if (!value) return make_error(value.error());
+  auto more = std::tuple_cat(std::move(done), std::make_tuple(std::move(value).value()));
+  return call_resolved(function, call, more, rest...);
+}
+
+}  // namespace detail
+
+class CommandTable {
+ public:
+  // Registers `handler` under `name`, replacing any handler of that name.
+  void add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+
+  // Registers `function` with its declared arguments `specs`; `function`
+  // takes the resolved arguments in the same order and returns a Result.
+  template <class F, class... Specs>
+  void add_function(std::string name, F function, Specs... specs) {
+    add(std::move(name), [function = std::move(function), specs...](const CommandCall& call) mutable {
+      std::tuple<> none;
+      return detail::call_resolved(function, call, none, specs...);
+    });
+  }
+
+  // The handler of `name` (exact, case-sensitive), or nullptr.
+  const CommandHandler* find(const std::string& name) const {
+    const auto it = handlers_.find(name);
+    return it == handlers_.end() ? nullptr : &it->second;
+  }
+
+  std::size_t size() const { return handlers_.size(); }
+
+ private:
+  std::map<std::string, CommandHandler> handlers_;
+};
+
+}  // namespace bridge
