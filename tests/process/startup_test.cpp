@@ -1,0 +1,118 @@
+// The real executable's start-up and end: the two start-up failures with
+// their reports and status 101, and the close request that ends the process
+// with status 0.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+#include "tests/process/child_process.h"
+#include "tests/process/x_display.h"
+
+namespace process_testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kDatabaseReport = "Erreur lors de l'initialisation de la base de données: ";
+const std::string kStartupReport = "Erreur lors du démarrage de l'application: ";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() : root_(make_temp_dir("tamarel-process")) {
+    fs::create_directories(root_ / "work");
+  }
+  ~StartupTest() override { fs::remove_all(root_); }
+
+  // A clean environment: its own home and data folders, nothing inherited.
+  std::map<std::string, std::string> environment(const std::optional<std::string>& display) const {
+    std::map<std::string, std::string> env = {
+        {"PATH", "/usr/bin:/bin"},
+        {"HOME", (root_ / "home").string()},
+        {"XDG_DATA_HOME", (root_ / "data").string()},
+        {"XDG_CACHE_HOME", (root_ / "cache").string()},
+        {"XDG_RUNTIME_DIR", root_.string()},
+    };
+    if (display) env["DISPLAY"] = *display;
+    return env;
+  }
+
+  fs::path workdir() const { return root_ / "work"; }
+
+  fs::path root_;
+};
+
+std::set<std::string> tables_of(const fs::path& database) {
+  sqlite3* db = nullptr;
+  std::set<std::string> names;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table'",
+        [](void* out, int, char** values, char**) {
+          static_cast<std::set<std::string>*>(out)->insert(values[0]);
+          return 0;
+        },
+        &names, nullptr);
+  }
+  sqlite3_close(db);
+  return names;
+}
+
+// The display named here does not exist: a start that got past the database
+// would fail on it with the other report, so the database report alone also
+// shows that no window was ever attempted.
+TEST_F(StartupTest, DatabaseThatCannotBeCreatedEndsWithStatus101BeforeAnyWindow) {
+  struct Setup {
+    const char* name;
+    bool remove_workdir;
+    bool database_is_folder;
+  };
+  for (const Setup& setup : {Setup{"working directory removed", true, false},
+                             Setup{"tamarel.db is a folder", false, true}}) {
+    SCOPED_TRACE(setup.name);
+    fs::create_directories(workdir());
+    if (setup.database_is_folder) fs::create_directories(workdir() / "tamarel.db");
+    Child child(TAMAREL_BINARY, {}, environment(":250"), workdir(), setup.remove_workdir);
+    auto exit = child.wait(30s);
+    ASSERT_TRUE(exit) << "still running";
+    EXPECT_TRUE(exit->exited);
+    EXPECT_EQ(exit->status, 101);
+    const std::string report = child.stderr_text();
+    EXPECT_EQ(report.rfind(kDatabaseReport, 0), 0u) << report;
+    EXPECT_NE(report.find("unable to open database file"), std::string::npos) << report;
+    EXPECT_EQ(report.find(kStartupReport), std::string::npos) << report;
+    EXPECT_FALSE(fs::exists(root_ / "data" / "com.tamarel"));
+    fs::remove_all(workdir());
+  }
+}
+
+TEST_F(StartupTest, NoDisplayEndsWithStatus101AfterTheDatabaseExists) {
+  Child child(TAMAREL_BINARY, {}, environment(std::nullopt), workdir());
+  auto exit = child.wait(30s);
+  ASSERT_TRUE(exit) << "still running";
+  EXPECT_TRUE(exit->exited);
+  EXPECT_EQ(exit->status, 101);
+  const std::string report = child.stderr_text();
+  EXPECT_EQ(report.rfind(kStartupReport, 0), 0u) << report;
+  EXPECT_NE(report.find("display"), std::string::npos) << report;
+  EXPECT_EQ(tables_of(workdir() / "tamarel.db"),
+            (std::set<std::string>{"articles", "achats", "ecritures", "sqlite_sequence"}));
+}
+
+TEST_F(StartupTest, CloseRequestEndsTheProcessWithStatus0) {
+  Xvfb x;
+  Child child(TAMAREL_BINARY, {}, environment(x.display()), workdir());
+  ASSERT_TRUE(wait_for_window(x.display(), "Tamarel", 60s)) << child.stderr_text();
+  ASSERT_TRUE(request_close(x.display(), "Tamarel"));
+  auto exit = child.wait(20s);
+  ASSERT_TRUE(exit) << "the close request did not end the process";
+  EXPECT_TRUE(exit->exited) << "ended by signal " << exit->status;
+  EXPECT_EQ(exit->status, 0);
+  EXPECT_TRUE(fs::exists(workdir() / "tamarel.db"));
+}
+
+}  // namespace
+}  // namespace process_testing
