@@ -190,7 +190,11 @@ describe('header', () => {
     fireEvent.click(main());
     fireEvent.click(sidebar().getByText('Comptabilité'));
     expect(document.querySelectorAll('.dropdown-menu')).toHaveLength(2);
+    // jsdom cannot follow the "#" link itself; the page must not react to it.
+    const stopLoad = (event) => event.preventDefault();
+    window.addEventListener('click', stopLoad);
     fireEvent.click(screen.getByText('Déconnexion'));
+    window.removeEventListener('click', stopLoad);
     expect(pageTitle()).toBe('Comptabilité OHADA');
     expect(document.querySelector('.profile-menu')).not.toBeNull();
     fireEvent.click(button('Notifications'));
