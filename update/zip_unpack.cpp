@@ -1,6 +1,5 @@
 #include "update/zip_unpack.h"
 
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <memory>
@@ -59,11 +58,16 @@ bool has_drive_letter(std::string_view name) {
          ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
+// The Unix file-type bits kept in the upper half of the external attributes;
+// spelled out because Windows headers do not define S_IFLNK.
+constexpr zip_uint32_t kFileTypeMask = 0170000;
+constexpr zip_uint32_t kSymlinkType = 0120000;
+
 bool is_symlink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return false;
-  return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+  return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & kFileTypeMask) == kSymlinkType;
 }
 
 // Refuses an entry that could land outside the folder.

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "tests/update/support/files.h"
 #include "tests/update/support/update_fixture.h"
 #include "tests/update/support/zip_maker.h"
 #include "update/base64_text.h"
@@ -123,6 +124,9 @@ TEST_F(Tampering, EveryAlterationIsRefusedBeforeAnythingIsWritten) {
          return join_lines(lines);
        },
        {}, kVerify + "Invalid encoding in minisign data"},
+      {"public key of another algorithm", kExe, same, false, same,
+       update::encode_base64(flip_in_line(update_test::read_file(keys().public_key_file()), 1, 0)),
+       kVerify + "This signature algorithm is not supported by this implementation"},
       {"empty public key", kExe, same, false, same, std::string(),
        kVerify + "Invalid encoding in minisign data"},
       {"public key not Base64", kExe, same, false, same, std::string("%%%%"),
