@@ -226,4 +226,39 @@ describe('screenshots of every page in both themes', () => {
       }
     });
   }
+
+  test('a download that no card follows shows the banner, closable after an error', async () => {
+    const { driver } = app;
+    // The page checks for updates 3 s after each load; here the check fails
+    // (no update server). Record the statuses from a fresh load on, and wait
+    // for that failure so that it cannot mix with the events below.
+    await driver.navigate().refresh();
+    await waitForPage(driver);
+    const handler = await driver.executeScript(() => {
+      window.__statuses = [];
+      const id = window.crypto.getRandomValues(new Uint32Array(1))[0];
+      Object.defineProperty(window, `_${id}`, { value: (e) => window.__statuses.push(e.payload), configurable: true });
+      return id;
+    });
+    const listen = { cmd: 'listen', event: 'core://update-status', windowLabel: null, handler };
+    assert.equal(typeof (await invoke(driver, 'core', { __coreModule: 'Event', message: listen })).ok, 'number');
+    await driver.wait(() => driver.executeScript(() => window.__statuses.length > 0), 20000, 'the check reported nothing');
+    assert.equal(await driver.executeScript(() => document.querySelector('.update-banner')), null);
+
+    // The prompt flow reports its download through events alone.
+    const emit = (event, payload) => invoke(driver, 'core', { __coreModule: 'Event', message: { cmd: 'emit', event, payload } });
+    await emit('core://update-download-progress', { chunkLength: 420000, contentLength: 1000000 });
+    await driver.wait(
+      () => driver.executeScript(() => document.querySelector('.update-banner .update-progress-text')?.textContent === '42 %'),
+      5000, 'no progress in the banner');
+    await screenshot(driver, 'update-banner-progress');
+    await emit('core://update-status', { status: 'ERROR', error: 'Network error: connection reset' });
+    await driver.wait(
+      () => driver.executeScript(() => document.querySelector('.update-banner-title')?.textContent
+        === 'Erreur lors de la mise à jour : Network error: connection reset'),
+      5000, 'no error in the banner');
+    await screenshot(driver, 'update-banner-error');
+    await driver.findElement(By.css('.update-banner-close')).click();
+    await driver.wait(() => driver.executeScript(() => document.querySelector('.update-banner') === null), 5000);
+  });
 });
