@@ -21,8 +21,8 @@ export function unlisten(event, eventId) {
 /**
  * Listens to `event`; `handler` receives each delivered event object
  * ({event, windowLabel, payload, id}) and a function that drops the page
- * callback. Resolves with the listener id; rejects with the core's error
- * text (for instance an invalid event name), the callback then dropped.
+ * callback. Resolves with { eventId, dropHandler }; rejects with the core's
+ * error text (for instance an invalid event name), the callback then dropped.
  */
 async function register(event, handler) {
   const handlerId = registerCallback((delivered) => handler(delivered, dropHandler), false);
