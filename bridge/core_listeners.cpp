@@ -43,35 +43,24 @@ void CoreListeners::run_trigger(const std::string& event, const std::optional<st
 }
 
 void CoreListeners::submit(Task task) {
-  {
-    std::lock_guard lock(queue_mutex_);
-    queue_.push_back(std::move(task));
-    if (running_) return;  // the running thread will take it
-    running_ = true;
+  const auto self = std::this_thread::get_id();
+  if (owner_.load() == self) {
+    // A handler of this thread is running: the lock is ours already.
+    queued_.push_back(std::move(task));
+    return;
   }
-  // This thread now owns the table until the queue is empty. The flag is
-  // dropped even when a handler throws, so later work is not stranded.
+  std::lock_guard lock(mutex_);
+  owner_.store(self);
+  // Ownership is given up even when a handler throws; what it queued stays
+  // queued and runs with the next call.
   struct Release {
-    CoreListeners& owner;
-    bool done = false;
-    ~Release() {
-      if (done) return;
-      std::lock_guard lock(owner.queue_mutex_);
-      owner.running_ = false;
-    }
-  } release{*this};
-  for (;;) {
-    Task next;
-    {
-      std::lock_guard lock(queue_mutex_);
-      if (queue_.empty()) {
-        running_ = false;
-        release.done = true;
-        return;
-      }
-      next = std::move(queue_.front());
-      queue_.pop_front();
-    }
+    std::atomic<std::thread::id>& owner;
+    ~Release() { owner.store(std::thread::id()); }
+  } release{owner_};
+  task();
+  while (!queued_.empty()) {
+    Task next = std::move(queued_.front());
+    queued_.pop_front();
     next();
   }
 }

@@ -1,14 +1,17 @@
 // Core listeners: handlers inside the core for events that pages emit.
 //
-// Registration, removal and triggering all work on one table. Rather than a
-// plain mutex (which a handler registering a listener while it runs would
-// deadlock on), the table is owned by whichever thread is currently running
-// work on it: work that arrives while it is busy, from that thread or any
-// other, is queued and run by the owner as soon as its current work ends.
-// So a trigger never sees a table changing under it, and a registration made
-// from a handler takes effect after that trigger.
+// Registration, removal and triggering all work on one table under one lock.
+// Handlers run with the lock held, on the thread that triggered them, so a
+// page's emit has run its core listeners before any page hears it. A call
+// made from inside a handler (registering another listener, triggering
+// another event) finds the lock held by its own thread: rather than
+// deadlocking, it is queued and run by that thread as soon as the current
+// work ends. So a trigger never sees the table change under it, and a
+// listener registered by a handler first hears the next trigger. Calls from
+// other threads wait for the lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/id_generator.h"
@@ -33,7 +37,7 @@ class CoreListeners {
   // Registers `handler` for `event`, bound to the window labelled `window`
   // (or to any window when nothing), persistent or removed after its first
   // run (`once`). Returns its id at once, even when the registration itself
-  // is queued behind running work. Any thread.
+  // is queued behind the running handler. Any thread.
   std::uint32_t listen(const std::string& event, std::optional<std::string> window, bool once, CoreHandler handler);
 
   // Removes the listener `id`, if any. Any thread.
@@ -41,9 +45,8 @@ class CoreListeners {
 
   // Runs the handlers of `event` that are bound to no window or to
   // `source_window`, in registration order, with `payload_json`; once-only
-  // ones are removed as they run. When the table is busy the trigger is
-  // queued and runs, on the busy thread, when the current work ends. Any
-  // thread.
+  // ones are removed as they run. Any thread; from inside a handler the
+  // trigger is queued until that handler's work ends.
   void trigger(const std::string& event, const std::optional<std::string>& source_window,
                const std::optional<std::string>& payload_json);
 
@@ -56,18 +59,17 @@ class CoreListeners {
   };
   using Task = std::function<void()>;
 
-  // Queues `task` and, unless another call is already running work, runs
-  // the queue until it is empty.
+  // Runs `task` under the lock, then whatever it queued; from the thread
+  // that holds the lock already, only queues it.
   void submit(Task task);
   void run_trigger(const std::string& event, const std::optional<std::string>& source_window,
                    const std::optional<std::string>& payload_json);
 
   IdGenerator& ids_;
-  std::map<std::string, std::vector<Listener>> table_;  // only the running thread touches it
-
-  std::mutex queue_mutex_;  // guards queue_ and running_
-  std::deque<Task> queue_;
-  bool running_ = false;
+  std::mutex mutex_;                           // guards table_ and queued_
+  std::atomic<std::thread::id> owner_{};       // the thread holding mutex_, if any
+  std::map<std::string, std::vector<Listener>> table_;
+  std::deque<Task> queued_;                    // calls made from inside handlers
 };
 
 }  // namespace bridge
