@@ -68,7 +68,7 @@ namespace bridge {
 
 // Where the refusal error points the reader for the list of permitted
 // operations.
-inline constexpr const char* kAllowlistReference = "https://tamarel.invalid/docs/page-api#page-services";
+inline constexpr const char* kAllowlistReference = "see the section Page API of README.md";
 
 // "The `X` module is not enabled. You must enable one of its APIs in the allowlist."
 std::string unknown_service_text(const std::string& service);
