@@ -73,8 +73,11 @@ describe('commands from the page', () => {
         done(errors);
       }, 1000);
     });
-    assert.equal(outcome.length, 1, JSON.stringify(outcome));
-    assert.match(outcome[0], /^JSON error: invalid type: string "\d+"/);
+    // The page's own update check may log its failure meanwhile: keep only
+    // what this message caused.
+    const caused = outcome.filter((m) => m === 'called' || m.startsWith('JSON error'));
+    assert.equal(caused.length, 1, JSON.stringify(outcome));
+    assert.match(caused[0], /^JSON error: invalid type: string "\d+"/);
   });
 
   test('after a callback ran, neither property of the pair remains', async () => {
