@@ -1,6 +1,9 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs under `make fuzz`.
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
 .PHONY: run test deps build unit-test page-test e2e-test test-sanitize bench fuzz clean
@@ -33,6 +36,13 @@ test-sanitize: deps
 
 bench: deps build
 	scripts/run-benchmarks.sh $(BUILD)
+
+# The libFuzzer targets (clang), each run FUZZ_SECONDS from its seed corpus,
+# new inputs and findings under fuzz-output/; `make test` only replays the seeds.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTAMAREL_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets
+	tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) ui/dist
