@@ -32,7 +32,11 @@ Result<Record> record_from_object(const Json& json) {
   Record record{};
   std::array<bool, kFieldCount<Record>> seen{};
   Result<void> outcome;
-  for (const auto& [key, value] : json.items()) {
+  // Named references rather than a structured binding: clang before 16
+  // cannot capture a binding in the lambda below (the fuzz build uses clang).
+  for (const auto& item : json.items()) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
     for_each_field<Record>([&](const auto& field, std::size_t position) {
       if (key != field.name) return true;
       seen[position] = true;
