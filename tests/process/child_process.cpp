@@ -33,6 +33,8 @@ Child::Child(const std::string& program, const std::vector<std::string>& args,
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
     dup2(pipe_fds[1], STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(120);
     if (remove_workdir && rmdir(dir.c_str()) != 0) _exit(121);

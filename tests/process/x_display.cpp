@@ -50,6 +50,15 @@ struct DisplayClose {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayClose>;
 
+// A window can vanish between listing and reading it; Xlib's default handler
+// would end the test process for that.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+DisplayPtr open_display(const std::string& name) {
+  XSetErrorHandler(&ignore_x_error);
+  return DisplayPtr(XOpenDisplay(name.c_str()));
+}
+
 // The first viewable child of the root window whose name is `title`.
 Window find_window(Display* display, const std::string& title) {
   Window root_return, parent, *children = nullptr;
@@ -72,7 +81,7 @@ Window find_window(Display* display, const std::string& title) {
 }  // namespace
 
 bool wait_for_window(const std::string& display_name, const std::string& title, std::chrono::milliseconds limit) {
-  DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  DisplayPtr display = open_display(display_name);
   if (!display) return false;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -83,7 +92,7 @@ bool wait_for_window(const std::string& display_name, const std::string& title, 
 }
 
 bool request_close(const std::string& display_name, const std::string& title) {
-  DisplayPtr display(XOpenDisplay(display_name.c_str()));
+  DisplayPtr display = open_display(display_name);
   if (!display) return false;
   const Window window = find_window(display.get(), title);
   if (!window) return false;
