@@ -20,12 +20,25 @@ bool is_envelope_key(const std::string& key) {
   return false;
 }
 
+// Copying and writing a value recurse once per level of nesting, so a value
+// nested some ten thousand levels deep would overflow the stack when an event
+// payload is copied or written: the reader refuses more than this many
+// levels, as serde_json does.
+constexpr int kNestingLimit = 128;
+
 // Parses `text`, noting the first envelope key that appears twice at the top
-// level (the plain reader would silently keep the last one).
+// level (the plain reader would silently keep the last one) and refusing
+// nesting deeper than kNestingLimit.
 Result<Json> parse_detecting_duplicates(const std::string& text) {
   std::optional<std::string> duplicate;
+  bool too_deep = false;
   std::array<bool, kEnvelopeKeys.size()> seen{};
   auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    // `depth` counts the levels around the one being opened; a refused level
+    // is not kept, so nothing deep is ever built.
+    if (opens && depth >= kNestingLimit) too_deep = true;
+    if (too_deep) return false;
     if (event != Json::parse_event_t::key || depth != 1 || duplicate) return true;
     const auto& key = parsed.get_ref<const std::string&>();
     for (std::size_t i = 0; i < kEnvelopeKeys.size(); ++i) {
@@ -37,6 +50,10 @@ Result<Json> parse_detecting_duplicates(const std::string& text) {
   };
   try {
     Json json = Json::parse(text, watch);
+    if (too_deep) {
+      return make_error("recursion limit exceeded: more than " + std::to_string(kNestingLimit) +
+                        " nested arrays and objects");
+    }
     if (duplicate) return make_error("duplicate field `" + *duplicate + "`");
     return json;
   } catch (const Json::exception& e) {

@@ -28,7 +28,8 @@ struct Message {
 // is not JSON (naming line and column), is not an object, repeats an envelope
 // key ("duplicate field `cmd`"), lacks `cmd`, `callback` or `error`
 // ("missing field `callback`"), or has an envelope value of the wrong type
-// (for instance a negative, fractional or quoted id).
+// (for instance a negative, fractional or quoted id), or nests arrays and
+// objects more than 128 levels deep ("recursion limit exceeded: ...").
 Result<Message> parse_message(const std::string& text);
 
 }  // namespace bridge
