@@ -1,13 +1,13 @@
 // The whole bridge behind a window: the message reader, the page services
 // ("core" with `__coreModule`) and the record commands, fed any message a
-// page could post. The input is read as JSON; an object is given the invoke
-// key (and ids when it has none) so that it gets past the key check.
+// page could post. An object without a key is given the invoke key (and ids
+// when it has none) so that it gets past the key check.
 //
 // Must hold: no crash, leak or escaping exception; an unreadable message gets
-// exactly one console error; a routed one gets its answer as the last script,
-// sent to one of its two callbacks; the host opens only targets the open
-// scope allows; the same message from a page of another origin is refused
-// before any service or command runs.
+// exactly one console error; one without the right key gets nothing; a routed
+// one gets its answer as the last script, sent to one of its two callbacks;
+// the host opens only targets the open scope allows; the same message from a
+// page of another origin is refused before any service or command runs.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,15 +88,19 @@ struct Bridge {
   }
 };
 
-// The text to post: an object gets the key and default ids; anything else
-// goes as it is.
+// The text to post: an object without a key gets ours (and ids when it has
+// none) spliced in after its brace, so the rest of the text stays as it came;
+// anything else goes as it is.
 std::string message_text(const std::uint8_t* data, std::size_t size, const std::string& key) {
-  Json json = Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return std::string(reinterpret_cast<const char*>(data), size);
-  json["__CORE_INVOKE_KEY__"] = key;
-  if (!json.contains("callback")) json["callback"] = 1;
-  if (!json.contains("error")) json["error"] = 2;
-  return json.dump();
+  std::string text(reinterpret_cast<const char*>(data), size);
+  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object() || json.contains("__CORE_INVOKE_KEY__")) return text;
+  std::string envelope = "\"__CORE_INVOKE_KEY__\":\"" + key + "\"";
+  if (!json.contains("callback")) envelope += ",\"callback\":1";
+  if (!json.contains("error")) envelope += ",\"error\":2";
+  if (!json.empty()) envelope += ",";
+  text.insert(text.find('{') + 1, envelope);
+  return text;
 }
 
 bool calls_back(const std::string& script, std::uint64_t id) {
@@ -114,8 +118,8 @@ std::string post(Bridge& bridge, RecordingWindow& window, const std::string& tex
                 "an unreadable message did not get exactly one console error");
     return "";
   }
-  if (message->cmd == "__initialized") {
-    fuzz::check(window.scripts.empty(), "the page-loaded notice was answered");
+  if (message->invoke_key != bridge.key || message->cmd == "__initialized") {
+    fuzz::check(window.scripts.empty(), "a message without the key, or the page-loaded notice, was answered");
     return "";
   }
   fuzz::check(!window.scripts.empty(), "a message got no answer: " + text);
