@@ -1,6 +1,8 @@
 // Tamarel's entry point: puts the application together in a fixed order and
 // runs it. Start-up failures end the process with status 101 and one report
 // on standard error; closing the window ends it with status 0.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,9 +19,12 @@ namespace {
 
 constexpr int kStartupFailure = 101;
 
+// Writes the one report and ends the process at once, like every other end
+// of this program: nothing that start-up created needs tearing down.
 [[noreturn]] void fail_startup(const char* step, const std::string& cause) {
   std::fprintf(stderr, "%s: %s\n", step, cause.c_str());
-  std::exit(kStartupFailure);
+  std::fflush(nullptr);
+  _exit(kStartupFailure);
 }
 
 // The settings, the package information and the rest of what the build takes.
