@@ -19,6 +19,31 @@ struct Unreadable {
 };
 using Attempt = std::variant<TryNext, Error, Unreadable, RemoteRelease>;
 
+// A manifest is a few levels deep. The ordered JSON type copies its values
+// when an object grows, and a copy recurses once per level, so a body nested
+// tens of thousands of levels deep would overflow the stack while being read:
+// deeper levels are refused as they open, before anything deep is built.
+constexpr int kNestingLimit = 128;
+
+Result<Json> parse_manifest_body(const std::string& body) {
+  bool too_deep = false;
+  auto watch = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kNestingLimit) too_deep = true;
+    return !too_deep;
+  };
+  try {
+    Json json = Json::parse(body, watch);
+    if (too_deep) {
+      return core_api_error("recursion limit exceeded: more than " + std::to_string(kNestingLimit) +
+                            " nested arrays and objects");
+    }
+    return json;
+  } catch (const Json::exception& e) {
+    return core_api_error(e.what());
+  }
+}
+
 Attempt fetch_manifest(const std::string& url, const UpdaterSettings& settings) {
   HttpGet request{url, {"accept: application/json", "user-agent: core/updater"}, 10,
                   settings.ca_file};
@@ -28,13 +53,9 @@ Attempt fetch_manifest(const std::string& url, const UpdaterSettings& settings) 
       [&body](std::string_view piece) { body.append(piece); });
   if (!head || head->status < 200 || head->status > 299) return TryNext{};
   if (head->status == 204) return Error{kNoUpdates};
-  Json json;
-  try {
-    json = Json::parse(body);
-  } catch (const Json::exception& e) {
-    return core_api_error(e.what());
-  }
-  auto release = read_release_manifest(json);
+  auto json = parse_manifest_body(body);
+  if (!json) return Error{json.error()};
+  auto release = read_release_manifest(*json);
   if (!release) return Unreadable{json_error(release.error())};
   return std::move(*release);
 }
