@@ -112,6 +112,8 @@ Result<void> App::create_windows(const BuildInputs& inputs) {
     auto window = platform_->create_window(
         window_config(w, settings_.page.origin, inputs.icon, runtime_->page_script()), std::move(callbacks));
     if (!window) return make_error(window.error());
+    // The page's load only proceeds once the loop runs, so the runtime knows
+    // the window before its page can post anything.
     runtime_->add_window(**window);
     windows_.push_back(*window);
   }

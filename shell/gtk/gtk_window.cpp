@@ -109,6 +109,10 @@ std::optional<Response> GtkShellWindow::serve(const std::string& uri) const {
 
 WindowState GtkShellWindow::state() const {
   WindowState s;
+  if (!view_alive_->load()) {  // the window and its view are gone
+    s.visible = false;
+    return s;
+  }
   GtkWidget* widget = GTK_WIDGET(window_);
   const int scale = gtk_widget_get_scale_factor(widget);
   s.title = gtk_window_get_title(window_) ? gtk_window_get_title(window_) : "";

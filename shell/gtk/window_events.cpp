@@ -23,6 +23,7 @@ struct EventState {
   std::vector<std::string> dragged_paths;
   bool dropped = false;
   std::vector<gulong> settings_handlers;  // on the process-wide GtkSettings
+  guint pending_cancel = 0;               // idle source of report_cancel
 
   void emit(const char* name, const Json& payload = nullptr) const { sink(WindowEvent{name, payload.dump()}); }
 };
@@ -121,6 +122,7 @@ gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer d
 
 gboolean report_cancel(gpointer data) {
   auto* state = static_cast<EventState*>(data);
+  state->pending_cancel = 0;
   if (!state->dropped && !state->dragged_paths.empty()) {
     state->dragged_paths.clear();
     state->emit("core://file-drop-cancelled");
@@ -130,13 +132,15 @@ gboolean report_cancel(gpointer data) {
 
 void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
   // GTK sends a leave just before a drop too: decide once the drop had its turn.
-  g_idle_add(&report_cancel, data);
+  auto* state = static_cast<EventState*>(data);
+  if (!state->pending_cancel) state->pending_cancel = g_idle_add(&report_cancel, state);
 }
 
 void free_state(gpointer data, GClosure*) {
   auto* state = static_cast<EventState*>(data);
   GtkSettings* settings = gtk_settings_get_default();
   for (gulong id : state->settings_handlers) g_signal_handler_disconnect(settings, id);
+  if (state->pending_cancel) g_source_remove(state->pending_cancel);
   delete state;
 }
 
