@@ -5,7 +5,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launch, tempDir, waitForPage } from './lib/app.mjs';
+import { invoke, launch, tempDir, waitForPage } from './lib/app.mjs';
 
 describe('the page served from the embedded table', () => {
   let app;
@@ -61,6 +61,28 @@ describe('the page served from the embedded table', () => {
     await window.setRect({ width: 1400, height: 900 });
     const [grownWidth, grownHeight] = await inner();
     assert.ok(grownWidth >= 1400 && grownHeight >= 900, `grew only to ${grownWidth}x${grownHeight}`);
+  });
+
+  test('a page that listens hears the window resize with its new inner size', async () => {
+    const handler = await app.driver.executeScript(() => {
+      window.__resizes = [];
+      return window.__CORE__.transformCallback((e) => window.__resizes.push(e), false);
+    });
+    const listened = await invoke(app.driver, 'core', {
+      __coreModule: 'Event',
+      message: { cmd: 'listen', event: 'core://resize', handler },
+    });
+    assert.equal(typeof listened.ok, 'number', JSON.stringify(listened));
+    await app.driver.manage().window().setRect({ width: 1000, height: 700 });
+    await app.driver.wait(
+      () => app.driver.executeScript(() => window.__resizes.some((e) => e.payload.width === 1000)),
+      10000,
+      'no core://resize with the new size',
+    );
+    const last = await app.driver.executeScript(() => window.__resizes.at(-1));
+    assert.equal(last.event, 'core://resize');
+    assert.equal(last.windowLabel, 'main');
+    assert.deepEqual(last.payload, { width: 1000, height: 700 });
   });
 });
 
