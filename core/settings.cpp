@@ -1,16 +1,11 @@
 #include "core/settings.h"
 
+#include "core/deployment.h"
+
 namespace core {
 
 namespace {
 
-// Deployment values come from the build (CMake cache variables).
-#ifndef TAMAREL_UPDATE_HOST
-#error "TAMAREL_UPDATE_HOST must be defined by the build"
-#endif
-#ifndef TAMAREL_UPDATE_PUBKEY
-#error "TAMAREL_UPDATE_PUBKEY must be defined by the build"
-#endif
 #ifndef TAMAREL_VERSION
 #error "TAMAREL_VERSION must be defined by the build"
 #endif
@@ -56,13 +51,15 @@ Result<PageServices> make_page_services() {
 
 Result<UpdateSettings> make_update_settings() {
   UpdateSettings updates;
+  Deployment values = deployment();
   updates.active = true;
-  updates.dialog = true;
-  auto endpoint = parse_url(std::string("https://") + TAMAREL_UPDATE_HOST + "/updates/latest.json");
+  updates.dialog = values.built_in_prompt;
+  auto endpoint = parse_url(values.manifest_url);
   if (!endpoint) return make_error(endpoint.error());
   updates.endpoints.push_back(std::move(*endpoint));
-  updates.pubkey = TAMAREL_UPDATE_PUBKEY;
+  updates.pubkey = std::move(values.public_key);
   updates.windows_install_mode = "passive";
+  updates.ca_file = std::move(values.ca_file);
   return updates;
 }
 

@@ -76,6 +76,7 @@ struct UpdateSettings {
   std::string pubkey;    // minisign public key text (deployment value)
   std::string windows_install_mode;  // "passive"
   std::vector<std::string> installer_args;
+  std::optional<std::string> ca_file;  // update server's CA; none: the system's store
 };
 
 struct PackagingInfo {
@@ -103,9 +104,10 @@ struct PackageInfo {
   std::string description;
 };
 
-// Builds the settings record from the compiled-in values. Fails only when a
-// value does not parse (a version, a URL, the open scope), which the shipped
-// values never do; the text names the value.
+// Builds the settings record from the compiled-in values, the update
+// settings from this executable's deployment values (core/deployment.h).
+// Fails only when a value does not parse (a version, a URL, the open scope),
+// which the shipped values never do; the text names the value.
 Result<AppSettings> make_app_settings();
 
 // Builds the package information; fails only if the version text does not parse.

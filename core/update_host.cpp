@@ -38,6 +38,7 @@ update::UpdaterSettings updater_settings(const AppSettings& settings, const std:
                        : settings.updates.windows_install_mode == "basicUi" ? update::InstallerMode::basic_ui
                                                                             : update::InstallerMode::passive;
   out.installer_args = settings.updates.installer_args;
+  out.ca_file = settings.updates.ca_file;
   out.current_version = settings.identity.version.text();
   out.product_name = settings.identity.product_name;
   out.executable_name = "tamarel";
