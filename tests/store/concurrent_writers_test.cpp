@@ -26,6 +26,9 @@ constexpr int kAddsPerProcess = 1000;
     _exit(0);
   }
   store::DbConnection db(std::move(connection).value());
+  // Opened: tell the parent, which starts both writers only once both are
+  // ready, so one child's open never races the other's adds.
+  write_all(report_fd, "r");
   char go;
   (void)!read(start_fd, &go, 1);  // returns at end of file, when the parent closes its end
 
@@ -68,6 +71,14 @@ TEST(ConcurrentWriters, EveryAddLandsOrFailsAsLocked) {
     reports[p] = report[0];
   }
   close(start[0]);
+  for (int p = 0; p < 2; ++p) {
+    char ready = 0;
+    ASSERT_EQ(read(reports[p], &ready, 1), 1) << "child " << p << " never opened the database";
+    if (ready != 'r') {  // the open failed: what follows is its report
+      close(start[1]);
+      FAIL() << "child " << p << ": " << ready << read_all(reports[p]);
+    }
+  }
   close(start[1]);  // both children start now
 
   RawDb raw(path);
