@@ -212,11 +212,15 @@ function writtenPackages(folder) {
 describe('self-update', () => {
   let pkg;
   let server;
+  const packageFolder = tempDir('package');
   before(async () => {
-    pkg = signedPackage(tempDir('package'));
+    pkg = signedPackage(packageFolder);
     server = await startUpdateServer(pkg);
   });
-  after(() => server?.stop());
+  after(async () => {
+    await server?.stop();
+    rmSync(packageFolder, { recursive: true, force: true });
+  });
 
   describe('the update card (built-in prompt off)', () => {
     let app;
