@@ -16,7 +16,7 @@ TEST(AppSettings, HoldTheProductAndItsWindow) {
   auto settings = make_app_settings();
   ASSERT_TRUE(settings) << settings.error();
   EXPECT_EQ(settings->identity.product_name, "Tamarel");
-  EXPECT_EQ(settings->identity.version.text(), "1.0.1");
+  EXPECT_EQ(update::to_string(settings->identity.version), "1.0.1");
   EXPECT_EQ(settings->identity.identifier, "com.tamarel");
   ASSERT_EQ(settings->windows.size(), 1u);
   const WindowSettings& w = settings->windows[0];
@@ -75,23 +75,6 @@ TEST(PackageInfo, CarriesNameVersionAuthorsAndDescription) {
   EXPECT_EQ(package->version.patch, 1u);
   EXPECT_EQ(package->authors, "vous");
   EXPECT_EQ(package->description, "Application de gestion d'achat, stock et comptabilité OHADA");
-}
-
-TEST(SemanticVersion, ParsesOnlyWellFormedVersions) {
-  const std::pair<const char*, const char*> good[] = {
-      {"1.0.1", "1.0.1"}, {"0.0.0", "0.0.0"}, {"2.10.3-rc.1+build.5", "2.10.3-rc.1+build.5"}};
-  for (const auto& [text, written] : good) {
-    auto version = parse_semantic_version(text);
-    ASSERT_TRUE(version) << text;
-    EXPECT_EQ(version->text(), written);
-  }
-  for (const char* bad : {"", "1.0", "v1.0.1", "01.0.0", "1.0.1-", "1.0.1-01", "1.0.1 ", "99999999999999999999.0.0"}) {
-    auto version = parse_semantic_version(bad);
-    EXPECT_FALSE(version) << bad;
-    if (!version) {
-      EXPECT_NE(version.error().find("invalid semantic version"), std::string::npos);
-    }
-  }
 }
 
 TEST(Url, RejectsAddressesWithoutSchemeOrHost) {
