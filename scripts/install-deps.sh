@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsodium-dev libzip-dev libssl-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth webkit2gtk-driver minisign openssl curl fonts-dejavu-core
+  xvfb xauth webkit2gtk-driver minisign openssl curl fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
 )
 
