@@ -56,6 +56,9 @@ TEST_F(UpdateCheck, ReportsWhatTheServerOffers) {
        {kPlatformMissing}, nullptr},
       {{200, R"({"version": "1.0.2"})"},
        {"ERROR: JSON error: the `url` field was not set on the updater response"}, nullptr},
+      // A hostile answer nested this deep once overflowed the stack while being read.
+      {{200, R"({"a": )" + std::string(200000, '[') + std::string(200000, ']') + R"(, "version": "1.0.2"})"},
+       {"ERROR: Core API error: recursion limit exceeded: more than 128 nested arrays and objects"}, nullptr},
   };
   for (auto& row : rows) {
     RecordingHost fresh;
