@@ -106,10 +106,10 @@ Result<Json> call_resolved(F& function, const CommandCall&, std::tuple<Done...>&
   return to_outcome(std::apply(function, std::move(done)));
 }
 
-template <class F, class... Done, class Spec, class... Rest>
-Result<Json> call_resolved(F& function, const CommandCall& call, std::tuple<Done...>& done, const Spec& spec,
+template <class F, class... Done, class Declared, class... Rest>
+Result<Json> call_resolved(F& function, const CommandCall& call, std::tuple<Done...>& done, const Declared& declared,
                            const Rest&... rest) {
-  auto value = resolve(spec, call);
+  auto value = resolve(declared, call);
   if (!value) return make_error(value.error());
   auto more = std::tuple_cat(std::move(done), std::make_tuple(std::move(value).value()));
   return call_resolved(function, call, more, rest...);
