@@ -122,13 +122,13 @@ class CommandTable {
   // Registers `handler` under `name`, replacing any handler of that name.
   void add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
 
-  // Registers `function` with its declared arguments `specs`; `function`
+  // Registers `function` with its declared arguments `declared`; `function`
   // takes the resolved arguments in the same order and returns a Result.
-  template <class F, class... Specs>
-  void add_function(std::string name, F function, Specs... specs) {
-    add(std::move(name), [function = std::move(function), specs...](const CommandCall& call) mutable {
+  template <class F, class... Declared>
+  void add_function(std::string name, F function, Declared... declared) {
+    add(std::move(name), [function = std::move(function), declared...](const CommandCall& call) mutable {
       std::tuple<> none;
-      return detail::call_resolved(function, call, none, specs...);
+      return detail::call_resolved(function, call, none, declared...);
     });
   }
 
