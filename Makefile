@@ -6,12 +6,13 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build unit-test page-test e2e-test test-sanitize bench fuzz clean
+.PHONY: run test deps build unit-test page-test e2e-test sanitize-test test-sanitize bench fuzz clean
 
 run: deps build
 	./$(BUILD)/tamarel
 
-test: deps build unit-test page-test e2e-test
+# The sanitizer pass comes last: the other suites answer sooner when they fail.
+test: deps build unit-test page-test e2e-test sanitize-test
 
 deps:
 	@scripts/install-deps.sh
@@ -29,10 +30,14 @@ page-test:
 e2e-test:
 	scripts/run-e2e.sh $(BUILD)
 
-test-sanitize: deps
+# The unit and process tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leaks included), in a build folder of their own.
+sanitize-test:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DTAMAREL_SANITIZE=ON -DTAMAREL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
+
+test-sanitize: deps sanitize-test
 
 bench: deps build
 	scripts/run-benchmarks.sh $(BUILD)
