@@ -1,10 +1,10 @@
-import { useState } from 'preact/hooks';
 import { AchatDialog } from './AchatDialog.jsx';
 import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
 import { formatAmount, formatDate } from '../format/format.js';
 import { isPaid } from '../records/purchaseStatus.js';
+import { useEntryDialog } from '../records/useEntryDialog.js';
 import { useRecordList } from '../records/useRecordList.js';
 
 const PAID_BADGE = { background: '#d4edda', color: '#155724' };
@@ -13,18 +13,14 @@ const PENDING_BADGE = { background: '#fff3cd', color: '#856404' };
 /** The page of "/achats": the stored purchases and the entry dialog. */
 export function Achats() {
   const list = useRecordList('get_achats');
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const saved = () => {
-    setDialogOpen(false);
-    list.reload();
-  };
+  const dialog = useEntryDialog(list);
   return (
     <div>
       <PageHeader
         title="Gestion des achats"
         subtitle="Suivi des commandes et factures fournisseurs"
         action="Nouvel achat"
-        onAction={() => setDialogOpen(true)}
+        onAction={dialog.show}
       />
       <div class="card">
         {list.status === 'error' ? <ListError what="les achats" error={list.error} /> : (
@@ -58,7 +54,7 @@ export function Achats() {
           </table>
         )}
       </div>
-      {dialogOpen && <AchatDialog onClose={() => setDialogOpen(false)} onSaved={saved} />}
+      {dialog.open && <AchatDialog onClose={dialog.close} onSaved={dialog.saved} />}
     </div>
   );
 }

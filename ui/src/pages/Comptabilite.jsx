@@ -1,4 +1,3 @@
-import { useState } from 'preact/hooks';
 import { AmountCell } from './AmountCell.jsx';
 import { ChartOfAccounts } from './ChartOfAccounts.jsx';
 import { EcritureDialog } from './EcritureDialog.jsx';
@@ -7,24 +6,21 @@ import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
 import { formatAmount, formatDate } from '../format/format.js';
 import { journalTotals } from '../records/journalTotals.js';
+import { useEntryDialog } from '../records/useEntryDialog.js';
 import { useRecordList } from '../records/useRecordList.js';
 
 /** The page of "/comptabilite": chart of accounts, general journal and entry dialog. */
 export function Comptabilite() {
   const list = useRecordList('get_ecritures');
-  const [dialogOpen, setDialogOpen] = useState(false);
+  const dialog = useEntryDialog(list);
   const totals = journalTotals(list.rows);
-  const saved = () => {
-    setDialogOpen(false);
-    list.reload();
-  };
   return (
     <div>
       <PageHeader
         title="Comptabilité OHADA"
         subtitle="Journal des écritures comptables"
         action="Nouvelle écriture"
-        onAction={() => setDialogOpen(true)}
+        onAction={dialog.show}
       />
       <ChartOfAccounts />
       <div class="card">
@@ -63,7 +59,7 @@ export function Comptabilite() {
           </table>
         )}
       </div>
-      {dialogOpen && <EcritureDialog onClose={() => setDialogOpen(false)} onSaved={saved} />}
+      {dialog.open && <EcritureDialog onClose={dialog.close} onSaved={dialog.saved} />}
     </div>
   );
 }

@@ -1,4 +1,3 @@
-import { useState } from 'preact/hooks';
 import { ArticleDialog } from './ArticleDialog.jsx';
 import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
@@ -6,24 +5,21 @@ import { PageHeader } from './PageHeader.jsx';
 import { StockStatus } from './StockStatus.jsx';
 import { formatAmount } from '../format/format.js';
 import { articleValue, isLowStock, stockFigures } from '../records/stockFigures.js';
+import { useEntryDialog } from '../records/useEntryDialog.js';
 import { useRecordList } from '../records/useRecordList.js';
 
 /** The page of "/stock": figures and list of the stored articles, and the entry dialog. */
 export function Stock() {
   const list = useRecordList('get_articles');
-  const [dialogOpen, setDialogOpen] = useState(false);
+  const dialog = useEntryDialog(list);
   const figures = stockFigures(list.rows);
-  const saved = () => {
-    setDialogOpen(false);
-    list.reload();
-  };
   return (
     <div>
       <PageHeader
         title="Gestion du stock"
         subtitle="Suivi des articles et inventaire"
         action="Nouvel article"
-        onAction={() => setDialogOpen(true)}
+        onAction={dialog.show}
       />
       {list.status === 'error' ? (
         <div class="card"><ListError what="les articles" error={list.error} /></div>
@@ -75,7 +71,7 @@ export function Stock() {
           </div>
         </>
       )}
-      {dialogOpen && <ArticleDialog onClose={() => setDialogOpen(false)} onSaved={saved} />}
+      {dialog.open && <ArticleDialog onClose={dialog.close} onSaved={dialog.saved} />}
     </div>
   );
 }
