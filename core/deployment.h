@@ -5,7 +5,7 @@
 // Why a unit of their own: these are the only settings that differ between
 // the shipped program and the copies of it that the end-to-end tests run
 // against a loopback update server. deployment.cpp is compiled once per
-// executable with that executable's values (core/CMakeLists.txt), so a test
+// executable with that executable's values (app/CMakeLists.txt), so a test
 // copy costs one small object file and a link, not a second build of the
 // whole tree. Each executable links exactly one set of values; like every
 // other setting they are compiled in, and the shipped program reads nothing

@@ -1,5 +1,5 @@
 // The page files of this build, generated from the page's build output by
-// core/tools/embed_files (see core/CMakeLists.txt).
+// app/tools/embed_files (see app/CMakeLists.txt).
 #pragma once
 
 #include <span>

@@ -77,7 +77,7 @@ PackagingInfo packaging() {
 
 Result<AppSettings> make_app_settings() {
   AppSettings s;
-  auto version = update::parse_semver(kVersion);
+  auto version = core::parse_semver(kVersion);
   if (!version) return make_error(version.error());
   s.identity = Identity{kProductName, std::move(*version), "com.tamarel"};
   s.windows.push_back(main_window());
@@ -100,7 +100,7 @@ Result<AppSettings> make_app_settings() {
 }
 
 Result<PackageInfo> make_package_info() {
-  auto version = update::parse_semver(kVersion);
+  auto version = core::parse_semver(kVersion);
   if (!version) return make_error(version.error());
   return PackageInfo{kProductName, std::move(*version), "vous",
                      "Application de gestion d'achat, stock et comptabilité OHADA"};

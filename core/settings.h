@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "core/result.h"
-#include "update/semver.h"
+#include "core/semver.h"
 #include "core/url.h"
 
 namespace core {
 
 struct Identity {
   std::string product_name;     // "Tamarel"
-  update::SemVer version;      // 1.0.1
+  SemVer version;      // 1.0.1
   std::string identifier;       // "com.tamarel": names the web view data folder
 };
 
@@ -99,7 +99,7 @@ struct AppSettings {
 
 struct PackageInfo {
   std::string product_name;  // "Tamarel"
-  update::SemVer version;   // parsed from "1.0.1"
+  SemVer version;   // parsed from "1.0.1"
   std::string authors;       // "vous"
   std::string description;
 };

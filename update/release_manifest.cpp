@@ -38,14 +38,14 @@ Result<std::string> absolute_url(const std::string& text) {
   return text;
 }
 
-Result<SemVer> read_version(const Json& manifest) {
+Result<core::SemVer> read_version(const Json& manifest) {
   auto it = manifest.find("version");
   if (it == manifest.end()) it = manifest.find("name");
   if (it == manifest.end()) return missing("version");
   if (!it->is_string()) return wrong_type(*it, "a string", "version");
   std::string_view text = it->get_ref<const std::string&>();
   while (!text.empty() && text.front() == 'v') text.remove_prefix(1);
-  auto version = parse_semver(text);
+  auto version = core::parse_semver(text);
   if (!version) return Error{"invalid value for `version`: " + version.error()};
   return version;
 }

@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "update/rfc3339.h"
-#include "update/semver.h"
+#include "core/semver.h"
 
 namespace update {
 
@@ -20,7 +20,7 @@ struct ReleaseManifestPlatform {
 };
 
 struct RemoteRelease {
-  SemVer version;
+  core::SemVer version;
   std::optional<std::string> notes;
   std::optional<Timestamp> pub_date;
   // With a "platforms" member: one package per platform key. Without it: the

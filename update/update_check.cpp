@@ -5,7 +5,7 @@
 #include "update/http_client.h"
 #include "update/manifest_url.h"
 #include "update/release_manifest.h"
-#include "update/semver.h"
+#include "core/semver.h"
 #include "update/update_errors.h"
 
 namespace update {
@@ -86,7 +86,7 @@ Result<RemoteRelease> fetch_first_manifest(const UpdaterSettings& settings) {
 
 Result<Update> check_for_update(const UpdaterSettings& settings) {
   if (settings.manifest_urls.empty()) return preparation_error(kUrlRequired);
-  auto current = parse_semver(settings.current_version);
+  auto current = core::parse_semver(settings.current_version);
   if (!current) return preparation_error(current.error());
   auto release = fetch_first_manifest(settings);
   if (!release) return Error{release.error()};
@@ -94,7 +94,7 @@ Result<Update> check_for_update(const UpdaterSettings& settings) {
   if (!platform) return Error{platform.error()};
   Update update;
   update.newer = release->version > *current;
-  update.version = to_string(release->version);
+  update.version = core::to_string(release->version);
   update.date = release->pub_date;
   update.notes = release->notes;
   update.current_version = settings.current_version;

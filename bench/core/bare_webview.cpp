@@ -7,7 +7,7 @@
 
 #include "core/embedded_files.h"
 #include "core/page_files.h"
-#include "core/page_request.h"
+#include "app/page_request.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "core/embedded_files.h"
 #include "core/page_files.h"
-#include "core/page_request.h"
+#include "app/page_request.h"
 #include "tests/process/child_process.h"
 #include "tests/process/x_display.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "core/data_directory.h"
-#include "core/icon.h"
+#include "app/icon.h"
 
 namespace core {
 namespace {
@@ -16,7 +16,7 @@ TEST(AppSettings, HoldTheProductAndItsWindow) {
   auto settings = make_app_settings();
   ASSERT_TRUE(settings) << settings.error();
   EXPECT_EQ(settings->identity.product_name, "Tamarel");
-  EXPECT_EQ(update::to_string(settings->identity.version), "1.0.1");
+  EXPECT_EQ(core::to_string(settings->identity.version), "1.0.1");
   EXPECT_EQ(settings->identity.identifier, "com.tamarel");
   ASSERT_EQ(settings->windows.size(), 1u);
   const WindowSettings& w = settings->windows[0];

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/embedded_files.h"
-#include "core/page_request.h"
+#include "app/page_request.h"
 #include "core/utf8.h"
 #include "tests/fuzz/fuzz_check.h"
 

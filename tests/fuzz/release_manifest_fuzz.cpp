@@ -12,15 +12,15 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "update/release_manifest.h"
 #include "update/rfc3339.h"
-#include "update/semver.h"
+#include "core/semver.h"
 
 namespace {
 
-void check_version(const update::SemVer& version) {
-  const std::string text = update::to_string(version);
-  const auto again = update::parse_semver(text);
+void check_version(const core::SemVer& version) {
+  const std::string text = core::to_string(version);
+  const auto again = core::parse_semver(text);
   fuzz::check(again.ok(), "parse_semver refuses its own text " + text);
-  fuzz::check(*again == version && update::to_string(*again) == text, "a version changes through its text " + text);
+  fuzz::check(*again == version && core::to_string(*again) == text, "a version changes through its text " + text);
 }
 
 bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -56,7 +56,7 @@ void check_manifest(const Json& json) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const auto version = update::parse_semver(text);
+  const auto version = core::parse_semver(text);
   fuzz::check_outcome(version, "parse_semver");
   if (version) check_version(*version);
 

@@ -14,7 +14,7 @@ TEST(ReleaseManifest, ReadsThePerPlatformForm) {
                                    "with_elevated_task": true}},
     "url": "ignored", "other": 1})"));
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(update::to_string(r->version), "1.2.0");
+  EXPECT_EQ(core::to_string(r->version), "1.2.0");
   EXPECT_EQ(r->notes, "n");
   ASSERT_TRUE(r->pub_date);
   ASSERT_TRUE(r->platforms);
@@ -28,7 +28,7 @@ TEST(ReleaseManifest, ReadsTheSinglePackageFormAndNameForVersion) {
   auto r = read_release_manifest(
       Json::parse(R"({"name": "1.0.2", "url": "https://h/p.exe", "signature": "s"})"));
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(update::to_string(r->version), "1.0.2");
+  EXPECT_EQ(core::to_string(r->version), "1.0.2");
   EXPECT_FALSE(r->platforms);
   EXPECT_EQ(r->any_platform.url, "https://h/p.exe");
   EXPECT_FALSE(r->any_platform.with_elevated_task);

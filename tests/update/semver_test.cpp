@@ -1,18 +1,18 @@
 // Semantic versions: which texts are versions, and how versions rank.
 #include <gtest/gtest.h>
 
-#include "update/semver.h"
+#include "core/semver.h"
 
 namespace {
 
-using update::parse_semver;
+using core::parse_semver;
 
 TEST(SemVer, ReadsValidTextsAndWritesThemBack) {
   for (const char* text : {"0.0.0", "1.0.1", "10.20.30", "1.0.1-beta", "1.0.1+2",
                            "1.0.0-alpha.1+build.007", "1.0.0-x-y.0A", "18446744073709551615.0.0"}) {
     auto v = parse_semver(text);
     ASSERT_TRUE(v) << text << ": " << v.error();
-    EXPECT_EQ(update::to_string(*v), text);
+    EXPECT_EQ(core::to_string(*v), text);
   }
 }
 

@@ -1,12 +1,12 @@
-#include "core/app.h"
+#include "app/app.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "bridge/runtime_config.h"
-#include "core/page_request.h"
-#include "core/update_host.h"
+#include "app/page_request.h"
+#include "app/update_host.h"
 #include "update/system_launcher.h"
 #include "update/update_machinery.h"
 
@@ -64,7 +64,7 @@ AppBuilder& AppBuilder::on_window_event(WindowEventListener listener) {
 Result<std::unique_ptr<App>> AppBuilder::build(BuildInputs inputs, const PlatformFactory& make_platform) {
   shell::PlatformOptions options;
   options.app_name = automation_name(inputs.package.product_name);
-  options.app_version = update::to_string(inputs.package.version);
+  options.app_version = core::to_string(inputs.package.version);
   options.scheme = "core";
   options.data_directory = inputs.data_directory;
   options.automation = inputs.automation;
@@ -72,7 +72,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(BuildInputs inputs, const Platfor
   if (!platform) return make_error(platform.error());
 
   std::unique_ptr<App> app(new App(inputs, std::move(*platform), std::move(listeners_)));
-  bridge::RuntimeConfig config{app->settings_.identity.product_name, update::to_string(app->settings_.identity.version),
+  bridge::RuntimeConfig config{app->settings_.identity.product_name, core::to_string(app->settings_.identity.version),
                                app->settings_.page.origin, app->settings_.services.open_scope_source};
   auto runtime =
       bridge::Runtime::create(std::move(config), std::move(state_), std::move(commands_), app->bridge_host_);

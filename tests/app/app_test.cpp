@@ -1,10 +1,10 @@
 // The application builder with a platform double: what the window is built
 // from, how its callbacks are wired, and how a close request ends the run.
-#include "core/app.h"
+#include "app/app.h"
 
 #include <gtest/gtest.h>
 
-#include "core/icon.h"
+#include "app/icon.h"
 #include "tests/core/brotli_fixture.h"
 
 namespace core {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bridge/record_command_table.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "core/data_directory.h"
-#include "core/icon.h"
+#include "app/icon.h"
 #include "core/page_files.h"
 #include "store/database.h"
 

@@ -14,7 +14,7 @@
 
 #include "core/result.h"
 
-namespace update {
+namespace core {
 
 struct SemVer {
   std::uint64_t major = 0;
@@ -37,4 +37,4 @@ std::strong_ordering compare(const SemVer& a, const SemVer& b);
 inline bool operator>(const SemVer& a, const SemVer& b) { return compare(a, b) > 0; }
 inline bool operator==(const SemVer& a, const SemVer& b) { return compare(a, b) == 0; }
 
-}  // namespace update
+}  // namespace core

@@ -13,7 +13,7 @@
 
 #include "bridge/runtime.h"
 #include "bridge/state_registry.h"
-#include "core/bridge_host.h"
+#include "app/bridge_host.h"
 #include "core/embedded_files.h"
 #include "core/settings.h"
 #include "shell/platform.h"

@@ -1,9 +1,9 @@
-#include "update/semver.h"
+#include "core/semver.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace update {
+namespace core {
 namespace {
 
 bool is_digits(std::string_view s) {
@@ -145,4 +145,4 @@ std::strong_ordering compare(const SemVer& a, const SemVer& b) {
   return compare_identifiers(a.build, b.build);
 }
 
-}  // namespace update
+}  // namespace core

@@ -1,5 +1,5 @@
 // How requests for the page's origin are answered from the embedded files.
-#include "core/page_request.h"
+#include "app/page_request.h"
 
 #include <gtest/gtest.h>
 

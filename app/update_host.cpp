@@ -1,4 +1,4 @@
-#include "core/update_host.h"
+#include "app/update_host.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +39,7 @@ update::UpdaterSettings updater_settings(const AppSettings& settings, const std:
                                                                             : update::InstallerMode::passive;
   out.installer_args = settings.updates.installer_args;
   out.ca_file = settings.updates.ca_file;
-  out.current_version = update::to_string(settings.identity.version);
+  out.current_version = core::to_string(settings.identity.version);
   out.product_name = settings.identity.product_name;
   out.executable_name = "tamarel";
   out.current_args = args;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/icon.h"
+#include "app/icon.h"
 #include "core/settings.h"
 
 namespace {

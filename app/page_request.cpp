@@ -1,4 +1,4 @@
-#include "core/page_request.h"
+#include "app/page_request.h"
 
 #include <array>
 

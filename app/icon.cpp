@@ -1,4 +1,4 @@
-#include "core/icon.h"
+#include "app/icon.h"
 
 #include <algorithm>
 #include <cmath>
