@@ -10,7 +10,10 @@ packages=(
   libsqlite3-dev libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsodium-dev libzip-dev libssl-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth webkit2gtk-driver minisign openssl curl fonts-dejavu-core fonts-noto-color-emoji
+  xvfb xauth xdotool webkit2gtk-driver minisign openssl curl fonts-dejavu-core fonts-noto-color-emoji
+  sqlite3 poppler-utils libsecret-1-dev postgresql-15 libpq-dev
+  dpkg-dev lintian desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix googletest wine64 wine msitools
   nodejs npm
 )
 
