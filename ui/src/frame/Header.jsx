@@ -2,15 +2,22 @@ import { useState } from 'preact/hooks';
 import { Bell, Moon, Sun, User } from 'lucide-preact';
 import { NotificationsMenu } from './NotificationsMenu.jsx';
 import { ProfileMenu } from './ProfileMenu.jsx';
+import { SettingsDialog } from './SettingsDialog.jsx';
 
 /**
  * The bar above the pages: title, theme button, notifications and profile.
  * Takes `darkMode` and `toggleDarkMode`. Each drop-down opens and closes
- * only with its own button, independently of the other.
+ * only with its own button, independently of the other. The profile menu's
+ * "Paramètres" closes the menu and opens the settings dialog.
  */
 export function Header({ darkMode, toggleDarkMode }) {
   const [notificationsOpen, setNotificationsOpen] = useState(false);
   const [profileOpen, setProfileOpen] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const openSettings = () => {
+    setProfileOpen(false);
+    setSettingsOpen(true);
+  };
   return (
     <header class="app-header">
       <div class="header-title">
@@ -31,9 +38,10 @@ export function Header({ darkMode, toggleDarkMode }) {
           <button class="header-icon profile-icon" onClick={() => setProfileOpen((open) => !open)} title="Profil">
             <User size={20} />
           </button>
-          {profileOpen && <ProfileMenu />}
+          {profileOpen && <ProfileMenu onOpenSettings={openSettings} />}
         </div>
       </div>
+      {settingsOpen && <SettingsDialog onClose={() => setSettingsOpen(false)} />}
     </header>
   );
 }

@@ -1,4 +1,5 @@
 import { AchatDialog } from './AchatDialog.jsx';
+import { ExportCsvButton } from './ExportCsvButton.jsx';
 import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
@@ -23,6 +24,7 @@ export function Achats() {
         onAction={dialog.show}
       />
       <div class="card">
+        <ExportCsvButton liste="achats" />
         {list.status === 'error' ? <ListError what="les achats" error={list.error} /> : (
           <table class="table">
             <thead>

@@ -1,6 +1,7 @@
 import { AmountCell } from './AmountCell.jsx';
 import { ChartOfAccounts } from './ChartOfAccounts.jsx';
 import { EcritureDialog } from './EcritureDialog.jsx';
+import { ExportCsvButton } from './ExportCsvButton.jsx';
 import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
@@ -25,6 +26,7 @@ export function Comptabilite() {
       <ChartOfAccounts />
       <div class="card">
         <h3 class="card-title">Journal général</h3>
+        <ExportCsvButton liste="ecritures" />
         {list.status === 'error' ? <ListError what="les écritures" error={list.error} /> : (
           <table class="table">
             <thead>

@@ -1,4 +1,5 @@
 import { ArticleDialog } from './ArticleDialog.jsx';
+import { ExportCsvButton } from './ExportCsvButton.jsx';
 import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
@@ -40,6 +41,7 @@ export function Stock() {
             </div>
           </div>
           <div class="card">
+            <ExportCsvButton liste="articles" />
             <table class="table">
               <thead>
                 <tr>

@@ -1,0 +1,7 @@
+/** The result line of a file command: green for a success, red (an alert) for an error, nothing for null. */
+export function FileMessage({ message }) {
+  if (!message) return null;
+  return message.ok
+    ? <p class="file-message file-message-ok" role="status">{message.text}</p>
+    : <p class="file-message form-error" role="alert">{message.text}</p>;
+}

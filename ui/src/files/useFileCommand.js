@@ -1,0 +1,23 @@
+import { useState } from 'preact/hooks';
+import { outcomeMessage, runFileCommand } from './fileCommand.js';
+
+/**
+ * Hook: one file command at a time. Returns { busy, message, run }: `run`
+ * calls `command` with `args` (ignored while one runs), sets `message` from
+ * its outcome with `doneText` (see outcomeMessage) and resolves with the
+ * outcome.
+ */
+export function useFileCommand(command, doneText) {
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState(null);
+  const run = async (args) => {
+    if (busy) return null;
+    setBusy(true);
+    setMessage(null);
+    const outcome = await runFileCommand(command, args);
+    setBusy(false);
+    setMessage(outcomeMessage(outcome, doneText));
+    return outcome;
+  };
+  return { busy, message, run };
+}

@@ -1,0 +1,59 @@
+import { useEffect, useState } from 'preact/hooks';
+import { invokeCommand } from '../bridge/ipc.js';
+import { BackupList } from './BackupList.jsx';
+import { FileMessage } from '../files/FileMessage.jsx';
+import { useFileCommand } from '../files/useFileCommand.js';
+
+// The page reloads this long after a restoration, once its result was read.
+const RELOAD_DELAY_MS = 1500;
+
+/**
+ * The settings dialog opened from the profile menu: saving the books to a
+ * file, restoring them from one, and the list of automatic daily copies.
+ * Takes `onClose`; a click on the overlay or on "Fermer" closes it.
+ */
+export function SettingsDialog({ onClose }) {
+  const save = useFileCommand('sauvegarder_base', 'Sauvegarde enregistrée');
+  const restore = useFileCommand('restaurer_base', 'Données restaurées depuis');
+  const [copies, setCopies] = useState(null);
+  const loadCopies = () => invokeCommand('lister_sauvegardes').then(setCopies, () => setCopies([]));
+  useEffect(() => { loadCopies(); }, []);
+  const busy = save.busy || restore.busy;
+
+  const onSave = async () => {
+    await save.run();
+    loadCopies();
+  };
+  const onRestore = async () => {
+    const outcome = await restore.run();
+    if (outcome?.status === 'done') setTimeout(() => window.location.reload(), RELOAD_DELAY_MS);
+  };
+
+  return (
+    <div class="modal-overlay" onClick={onClose}>
+      <div class="modal settings-dialog" role="dialog" aria-label="Paramètres" onClick={(event) => event.stopPropagation()}>
+        <h3>Paramètres</h3>
+        <h4 class="settings-section-title">Sauvegarde des données</h4>
+        <p class="settings-hint">
+          « Sauvegarder » enregistre une copie complète de la base dans le fichier de votre choix.
+          « Restaurer » remplace les données actuelles par une sauvegarde, après en avoir gardé une copie.
+        </p>
+        <div class="settings-actions">
+          <button class="btn btn-primary" onClick={onSave} disabled={busy}>Sauvegarder</button>
+          <button class="btn btn-danger" onClick={onRestore} disabled={busy}>Restaurer</button>
+        </div>
+        <FileMessage message={save.message} />
+        <FileMessage message={restore.message} />
+        <h4 class="settings-section-title">Copies automatiques</h4>
+        <p class="settings-hint">
+          Une copie est faite au premier démarrage de chaque jour dans le dossier « sauvegardes » à côté de la base ;
+          les 7 dernières sont gardées.
+        </p>
+        <BackupList copies={copies} />
+        <div class="modal-actions">
+          <button type="button" class="btn" onClick={onClose}>Fermer</button>
+        </div>
+      </div>
+    </div>
+  );
+}
