@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bridge/runtime_config.h"
+#include "app/file_dialogs_host.h"
 #include "app/page_request.h"
 #include "app/update_host.h"
 #include "update/system_launcher.h"
@@ -72,6 +73,8 @@ Result<std::unique_ptr<App>> AppBuilder::build(BuildInputs inputs, const Platfor
   if (!platform) return make_error(platform.error());
 
   std::unique_ptr<App> app(new App(inputs, std::move(*platform), std::move(listeners_)));
+  // Commands that ask the user for a file reach the platform's dialogs.
+  state_.manage<shell::FileDialogs>(std::make_unique<FileDialogsHost>(app->platform()));
   bridge::RuntimeConfig config{app->settings_.identity.product_name, core::to_string(app->settings_.identity.version),
                                app->settings_.page.origin, app->settings_.services.open_scope_source};
   auto runtime =

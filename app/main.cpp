@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_folder.h"
+#include "backup/daily_copy.h"
+#include "backup/online_copy.h"
+#include "bridge/file_command_table.h"
 #include "bridge/record_command_table.h"
 #include "app/app.h"
 #include "core/data_directory.h"
@@ -45,6 +49,14 @@ Result<core::BuildInputs> build_inputs(const core::EmbeddedFiles& page_files, co
   return inputs;
 }
 
+// The day's automatic copy beside the database; a failure is reported and
+// the program starts all the same (the books themselves are untouched).
+void make_todays_copy(store::DbConnection& db) {
+  const auto folder = backup::backup_folder(backup::database_file(db));
+  auto made = backup::make_daily_copy(db, folder, backup::local_date());
+  if (!made) std::fprintf(stderr, "Sauvegarde automatique impossible : %s\n", made.error().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,8 +68,11 @@ int main(int argc, char** argv) {
 
   // 2-5. The builder, the shared connection, the six commands, the listener.
   core::AppBuilder builder;
-  builder.manage<store::DbConnection>(std::move(*connection));
-  builder.invoke_handler(bridge::record_commands());
+  auto& db = builder.manage<store::DbConnection>(std::move(*connection));
+  make_todays_copy(db);
+  auto commands = bridge::record_commands();
+  bridge::add_file_commands(commands);
+  builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
     if (event.name == "core://close-requested") app.exit(0);
   });

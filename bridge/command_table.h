@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/reply.h"
 #include "bridge/state_registry.h"
 #include "core/json.h"
 #include "core/result.h"
@@ -29,6 +30,9 @@ struct CommandCall {
   const std::string& name;
   const Json& args;  // the message's keys other than the envelope's
   const StateRegistry& state;
+  // How the call may answer later (see Later); null where nobody can wait
+  // for a later answer.
+  Deferral* deferral = nullptr;
 };
 
 // A handler answers with a JSON value or an error text.
@@ -41,6 +45,10 @@ template <class T>
 struct Arg {
   std::string key;
 };
+
+// Declares that the command answers later: the function receives the call's
+// Reply, and what it returns only counts when it is an error.
+struct Later {};
 
 // Reading a named argument of type T: specialise with
 //   static Result<T> read(const Json& value);
@@ -99,6 +107,11 @@ Result<T> resolve(const Arg<T>& arg, const CommandCall& call) {
   Result<T> value = FromJson<T>::read(*it);
   if (!value) return argument_error(arg.key, call.name, value.error());
   return value;
+}
+
+inline Result<Reply> resolve(const Later&, const CommandCall& call) {
+  if (call.deferral == nullptr) return make_error("command `" + call.name + "` cannot answer later here");
+  return call.deferral->take();
 }
 
 template <class F, class... Done>

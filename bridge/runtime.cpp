@@ -62,12 +62,17 @@ void Runtime::handle_message(shell::Window& from, const std::string& text) {
   }
   if (message->cmd == "__initialized") return;  // page loaded: nothing of ours to do
 
-  const Result<Json> outcome = route(from, *message);
-  // A page that cannot be reached any more has nobody to tell.
-  (void)from.evaluate_script(answer_script(message->callback, message->error, outcome));
+  // The answer goes out now or, for a command that answers later, from
+  // whichever thread its Reply is used on; the window outlives the runtime.
+  Deferral deferral(message->cmd, [&from, success = message->callback, failure = message->error](
+                                      const Result<Json>& outcome) {
+    // A page that cannot be reached any more has nobody to tell.
+    (void)from.evaluate_script(answer_script(success, failure, outcome));
+  });
+  deferral.finish(route(from, *message, deferral));
 }
 
-Result<Json> Runtime::route(shell::Window& from, const Message& message) {
+Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferral& deferral) {
   const std::string url = from.url();
   if (!is_same_origin(url, config_.origin)) {
     return make_error("no access scope is defined for window `" + from.label() + "` and URL `" + url + "`");
@@ -79,7 +84,7 @@ Result<Json> Runtime::route(shell::Window& from, const Message& message) {
   }
   const CommandHandler* handler = commands_.find(message.cmd);
   if (handler == nullptr) return make_error("command " + message.cmd + " not found");
-  return (*handler)(CommandCall{message.cmd, message.args, state_});
+  return (*handler)(CommandCall{message.cmd, message.args, state_, &deferral});
 }
 
 void Runtime::handle_window_event(shell::Window& window, const shell::WindowEvent& event) {

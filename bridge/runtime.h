@@ -73,8 +73,9 @@ class Runtime {
           EventNames names, IdGenerator ids, OpenScope scope);
 
   // Steps 4 to 9 of a message's handling: origin, services, plug-ins,
-  // commands. Returns the outcome to answer with.
-  Result<Json> route(shell::Window& from, const Message& message);
+  // commands. Returns the outcome to answer with; a command that answers
+  // later takes `deferral`'s reply.
+  Result<Json> route(shell::Window& from, const Message& message, Deferral& deferral);
 
   RuntimeConfig config_;
   StateRegistry state_;

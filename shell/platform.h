@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "shell/file_dialog.h"
 #include "shell/window.h"
 
 namespace shell {
@@ -81,7 +82,8 @@ struct PlatformOptions {
   bool automation = false;  // let a WebDriver session control the window
 };
 
-class Platform {
+// The native file dialogs (shell/file_dialog.h) are part of the backend.
+class Platform : public FileDialogs {
  public:
   virtual ~Platform() = default;
 

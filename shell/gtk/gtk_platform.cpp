@@ -8,6 +8,7 @@
 #include <future>
 
 #include "shell/gtk/automation.h"
+#include "shell/gtk/file_chooser.h"
 #include "shell/gtk/scheme_handler.h"
 
 namespace shell::gtk {
@@ -91,6 +92,26 @@ Result<void> GtkPlatform::open_with_default_handler(const std::string& target) {
     return make_error(error ? error->message : "failed to open " + target);
   }
   return {};
+}
+
+void GtkPlatform::choose_file_to_save(const FileDialog& dialog, FileChoice done) {
+  show_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, dialog, std::move(done));
+}
+
+void GtkPlatform::choose_file_to_open(const FileDialog& dialog, FileChoice done) {
+  show_file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, dialog, std::move(done));
+}
+
+// A call from a worker is queued behind the work handed over before it.
+void GtkPlatform::show_file_dialog(GtkFileChooserAction action, const FileDialog& dialog, FileChoice done) {
+  if (!on_main_thread()) {
+    queue_.push([this, action, dialog, done = std::move(done)]() mutable {
+      show_file_dialog(action, dialog, std::move(done));
+    });
+    return;
+  }
+  GtkWindow* parent = windows_.empty() ? nullptr : windows_.front()->gtk_window();
+  show_file_chooser(parent, action, dialog, std::move(done));
 }
 
 std::string GtkPlatform::version() const {

@@ -26,10 +26,13 @@ class GtkPlatform final : public Platform {
   bool ask_yes_no(const std::string& title, const std::string& message) override;
   Result<void> open_with_default_handler(const std::string& target) override;
   std::string version() const override;
+  void choose_file_to_save(const FileDialog& dialog, FileChoice done) override;
+  void choose_file_to_open(const FileDialog& dialog, FileChoice done) override;
 
  private:
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
   bool show_question(const std::string& title, const std::string& message);
+  void show_file_dialog(GtkFileChooserAction action, const FileDialog& dialog, FileChoice done);
   GtkShellWindow* window_of(WebKitWebView* view) const;
 
   PlatformOptions options_;

@@ -43,6 +43,8 @@ class FakePlatform final : public shell::Platform {
   bool ask_yes_no(const std::string&, const std::string&) override { return false; }
   Result<void> open_with_default_handler(const std::string&) override { return {}; }
   std::string version() const override { return "fake 1"; }
+  void choose_file_to_save(const shell::FileDialog&, shell::FileChoice done) override { done(std::nullopt); }
+  void choose_file_to_open(const shell::FileDialog&, shell::FileChoice done) override { done(std::nullopt); }
 
   std::vector<std::unique_ptr<FakeWindow>> windows;
 };

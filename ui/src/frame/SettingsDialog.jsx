@@ -15,16 +15,19 @@ const RELOAD_DELAY_MS = 1500;
 export function SettingsDialog({ onClose }) {
   const save = useFileCommand('sauvegarder_base', 'Sauvegarde enregistrée');
   const restore = useFileCommand('restaurer_base', 'Données restaurées depuis');
+  const [last, setLast] = useState(null);  // the action whose result is shown
   const [copies, setCopies] = useState(null);
   const loadCopies = () => invokeCommand('lister_sauvegardes').then(setCopies, () => setCopies([]));
   useEffect(() => { loadCopies(); }, []);
   const busy = save.busy || restore.busy;
 
   const onSave = async () => {
+    setLast('save');
     await save.run();
     loadCopies();
   };
   const onRestore = async () => {
+    setLast('restore');
     const outcome = await restore.run();
     if (outcome?.status === 'done') setTimeout(() => window.location.reload(), RELOAD_DELAY_MS);
   };
@@ -35,18 +38,17 @@ export function SettingsDialog({ onClose }) {
         <h3>Paramètres</h3>
         <h4 class="settings-section-title">Sauvegarde des données</h4>
         <p class="settings-hint">
-          « Sauvegarder » enregistre une copie complète de la base dans le fichier de votre choix.
-          « Restaurer » remplace les données actuelles par une sauvegarde, après en avoir gardé une copie.
+          « Sauvegarder » enregistre une copie complète de la base dans le fichier de votre choix.
+          « Restaurer » remplace les données actuelles par une sauvegarde, après en avoir gardé une copie.
         </p>
         <div class="settings-actions">
           <button class="btn btn-primary" onClick={onSave} disabled={busy}>Sauvegarder</button>
           <button class="btn btn-danger" onClick={onRestore} disabled={busy}>Restaurer</button>
         </div>
-        <FileMessage message={save.message} />
-        <FileMessage message={restore.message} />
+        <FileMessage message={last === 'restore' ? restore.message : save.message} />
         <h4 class="settings-section-title">Copies automatiques</h4>
         <p class="settings-hint">
-          Une copie est faite au premier démarrage de chaque jour dans le dossier « sauvegardes » à côté de la base ;
+          Une copie est faite au premier démarrage de chaque jour dans le dossier « sauvegardes » à côté de la base ;
           les 7 dernières sont gardées.
         </p>
         <BackupList copies={copies} />

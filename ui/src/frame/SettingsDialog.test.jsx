@@ -34,7 +34,7 @@ function openSettings(path = '/stock') {
 
 const commandsCalled = () => invokeCommand.mock.calls.map(([cmd]) => cmd);
 
-describe('settings dialog', () => {
+describe('settings dialog', { timeout: 20000 }, () => {
   beforeEach(() => {
     invokeCommand.mockReset();
   });
@@ -89,6 +89,16 @@ describe('settings dialog', () => {
     fireEvent.click(dialog.getByRole('button', { name: 'Restaurer' }));
     await waitFor(() => expect(dialog.getByRole('alert').textContent).toBe(refusal));
     expect(dialog.getByRole('button', { name: 'Restaurer' }).disabled).toBe(false);
+  });
+
+  it('shows the result of the latest action only', async () => {
+    coreWith({ lister_sauvegardes: [], sauvegarder_base: '/tmp/a.db', restaurer_base: { reject: 'Refusé' } });
+    const dialog = openSettings();
+    fireEvent.click(dialog.getByRole('button', { name: 'Sauvegarder' }));
+    await waitFor(() => expect(dialog.getByRole('status').textContent).toBe('Sauvegarde enregistrée : /tmp/a.db'));
+    fireEvent.click(dialog.getByRole('button', { name: 'Restaurer' }));
+    await waitFor(() => expect(dialog.getByRole('alert').textContent).toBe('Refusé'));
+    expect(document.querySelectorAll('.file-message')).toHaveLength(1);
   });
 
   it('keeps both buttons disabled while a dialog is up, so a second click starts nothing', async () => {

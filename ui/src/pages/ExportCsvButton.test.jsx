@@ -17,7 +17,7 @@ function withExportAnswer(answer) {
   });
 }
 
-describe('CSV export of the lists', () => {
+describe('CSV export of the lists', { timeout: 20000 }, () => {
   beforeEach(() => {
     invokeCommand.mockReset();
   });

@@ -1,0 +1,80 @@
+#include "bridge/file_command_table.h"
+
+#include "backup/backup_folder.h"
+#include "backup/online_copy.h"
+#include "backup/restore.h"
+#include "shell/file_dialog.h"
+#include "store/database.h"
+
+namespace bridge {
+
+namespace {
+
+using store::DbConnection;
+using shell::FileDialogs;
+
+const shell::FileFilter kDatabaseFiles{"Base Tamarel (*.db)", {"*.db"}};
+const shell::FileFilter kAllFiles{"Tous les fichiers", {"*"}};
+const shell::FileFilter kCsvFiles{"Fichier CSV (*.csv)", {"*.csv"}};
+
+// The answer for a finished step: the path written, or the step's error.
+Result<Json> path_or_error(const Result<void>& done, const std::string& path) {
+  if (!done) return make_error(done.error());
+  return Json(path);
+}
+
+// The commands below run on the main thread; so do the dialogs' answers,
+// and the copies they start (a copy of the books takes milliseconds).
+
+Result<void> save_database(DbConnection& db, FileDialogs& dialogs, Reply reply) {
+  shell::FileDialog dialog{"Sauvegarder la base de données", backup::dated_copy_name(backup::local_date()),
+                           {kDatabaseFiles}};
+  dialogs.choose_file_to_save(dialog, [&db, reply](std::optional<std::string> path) {
+    if (!path) return reply(Json(nullptr));
+    reply(path_or_error(backup::write_copy(db, *path), *path));
+  });
+  return {};
+}
+
+Result<void> restore_database(DbConnection& db, FileDialogs& dialogs, Reply reply) {
+  shell::FileDialog dialog{"Restaurer une sauvegarde", "", {kDatabaseFiles, kAllFiles}};
+  dialogs.choose_file_to_open(dialog, [&db, reply](std::optional<std::string> path) {
+    if (!path) return reply(Json(nullptr));
+    const auto keep_as = backup::backup_folder(backup::database_file(db)) /
+                         backup::pre_restore_copy_name(backup::local_date(), backup::local_time_of_day());
+    reply(path_or_error(backup::restore_copy(db, *path, keep_as), *path));
+  });
+  return {};
+}
+
+Result<Json> list_backups(DbConnection& db) {
+  Json copies = Json::array();
+  for (const backup::CopyFile& copy : backup::list_copies(backup::backup_folder(backup::database_file(db)))) {
+    copies.push_back({{"nom", copy.name}, {"taille", copy.size}});
+  }
+  return copies;
+}
+
+Result<void> export_list(DbConnection& db, FileDialogs& dialogs, const exports::ListName& list, Reply reply) {
+  shell::FileDialog dialog{exports::dialog_title(list), exports::suggested_file_name(list, backup::local_date()),
+                           {kCsvFiles}};
+  dialogs.choose_file_to_save(dialog, [&db, list, reply](std::optional<std::string> path) {
+    if (!path) return reply(Json(nullptr));
+    auto document = exports::list_csv(db, list);
+    if (!document) return reply(make_error(document.error()));
+    reply(path_or_error(exports::write_file(*path, *document), *path));
+  });
+  return {};
+}
+
+}  // namespace
+
+void add_file_commands(CommandTable& table) {
+  table.add_function("sauvegarder_base", &save_database, State<DbConnection>{}, State<FileDialogs>{}, Later{});
+  table.add_function("restaurer_base", &restore_database, State<DbConnection>{}, State<FileDialogs>{}, Later{});
+  table.add_function("lister_sauvegardes", &list_backups, State<DbConnection>{});
+  table.add_function("exporter_liste", &export_list, State<DbConnection>{}, State<FileDialogs>{},
+                     Arg<exports::ListName>{"liste"}, Later{});
+}
+
+}  // namespace bridge

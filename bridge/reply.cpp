@@ -1,0 +1,18 @@
+#include "bridge/reply.h"
+
+namespace bridge::detail {
+
+ReplySlot::~ReplySlot() {
+  if (!sent_) send_(make_error("command " + command_ + " ended without an answer"));
+}
+
+void ReplySlot::send(const Result<Json>& outcome) {
+  {
+    std::lock_guard lock(mutex_);
+    if (sent_) return;
+    sent_ = true;
+  }
+  send_(outcome);
+}
+
+}  // namespace bridge::detail

@@ -1,0 +1,160 @@
+// Restoring a copy: a good one replaces the books (after a copy of them is
+// kept); a damaged or foreign file is refused with a French text and the
+// books stay exactly as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backup/database_check.h"
+#include "backup/online_copy.h"
+#include "backup/restore.h"
+#include "tests/backup/books.h"
+#include "tests/store/temp_dir.h"
+
+namespace {
+
+using namespace backup_test;
+
+// A database of `articles` articles (prefix "R") at `path`, made by this program.
+void make_books(const std::string& path, int articles) {
+  auto connection = store::open_database(path);
+  ASSERT_TRUE(connection.ok()) << connection.error();
+  store::DbConnection db(std::move(*connection));
+  add_articles(db, articles, "R");
+}
+
+void run_sql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+// Overwrites `length` bytes in the middle of the file with a pattern.
+void damage_middle(const std::string& path, std::size_t length) {
+  const auto size = std::filesystem::file_size(path);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(size / 2));
+  for (std::size_t i = 0; i < length; ++i) file.put(static_cast<char>(0xA5 ^ i));
+}
+
+class Restore : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto connection = store::open_database(path);
+    ASSERT_TRUE(connection.ok()) << connection.error();
+    db = std::make_unique<store::DbConnection>(std::move(*connection));
+    add_articles(*db, 5);  // the current books: A0..A4
+  }
+
+  std::vector<std::string> codes() {
+    std::vector<std::string> out;
+    auto articles = store::get_articles(*db);
+    EXPECT_TRUE(articles.ok()) << articles.error();
+    if (articles) {
+      for (const auto& article : *articles) out.push_back(article.code);
+    }
+    return out;
+  }
+
+  store_test::TempDir dir;
+  std::string path = dir.file("tamarel.db");
+  std::filesystem::path keep_as = dir.path() / "sauvegardes" / "avant.db";
+  std::unique_ptr<store::DbConnection> db;
+};
+
+TEST_F(Restore, AGoodCopyReplacesTheBooksAfterTheCurrentOnesAreKept) {
+  const std::string copy = dir.file("good.db");
+  make_books(copy, 3);
+  auto restored = backup::restore_copy(*db, copy, keep_as);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(codes(), (std::vector<std::string>{"R0", "R1", "R2"}));
+  // The connection every command uses goes on working on the new contents.
+  ASSERT_TRUE(store::add_article(*db, {std::nullopt, "N1", "n", 1, 1, 10, "c"}).ok());
+  EXPECT_EQ(article_count(path), 4);
+  EXPECT_EQ(integrity(path), "ok");
+  // What was replaced is kept whole.
+  EXPECT_EQ(integrity(keep_as.string()), "ok");
+  EXPECT_TRUE(is_prefix_of_adds(keep_as.string(), "A"));
+  EXPECT_EQ(article_count(keep_as.string()), 5);
+}
+
+TEST_F(Restore, AcceptsACopyWithTablesALaterVersionAdded) {
+  const std::string copy = dir.file("later.db");
+  make_books(copy, 2);
+  run_sql(copy, "CREATE TABLE journaux (code TEXT PRIMARY KEY); INSERT INTO journaux VALUES ('AC');");
+  ASSERT_TRUE(backup::restore_copy(*db, copy, keep_as).ok());
+  EXPECT_EQ(codes(), (std::vector<std::string>{"R0", "R1"}));
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  const char* text;
+};
+
+class RestoreRefusal : public Restore, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(RestoreRefusal, LeavesTheBooksAndWritesNothing) {
+  const std::string candidate = dir.file("candidate.db");
+  GetParam().make(candidate);
+  const auto before = std::filesystem::file_size(path);
+  auto restored = backup::restore_copy(*db, candidate, keep_as);
+  ASSERT_FALSE(restored.ok());
+  EXPECT_EQ(restored.error(), GetParam().text);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"A0", "A1", "A2", "A3", "A4"}));
+  EXPECT_EQ(std::filesystem::file_size(path), before);
+  EXPECT_FALSE(std::filesystem::exists(keep_as));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RestoreRefusal,
+    testing::Values(
+        Refusal{"damaged_in_the_middle",
+                [](const std::string& p) {
+                  // Enough rows (in one transaction) that the middle of the file is data.
+                  make_books(p, 1);
+                  run_sql(p,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                          "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
+                          "SELECT 'X' || i, 'Article ' || i, i, 1, 100, 'Divers' FROM n;");
+                  damage_middle(p, 8192);
+                },
+                backup::kDamagedFile},
+        Refusal{"another_sqlite_database",
+                [](const std::string& p) { run_sql(p, "CREATE TABLE clients (id INTEGER, nom TEXT);"); },
+                backup::kForeignFile},
+        Refusal{"a_table_of_another_shape",
+                [](const std::string& p) {
+                  make_books(p, 1);
+                  run_sql(p, "ALTER TABLE achats ADD COLUMN remise REAL;");
+                },
+                backup::kForeignFile},
+        Refusal{"a_text_file",
+                [](const std::string& p) {
+                  std::ofstream(p) << "Code;Nom\r\nA1;Riz\r\n" << std::string(5000, 'z');
+                },
+                backup::kForeignFile},
+        Refusal{"an_empty_file", [](const std::string& p) { std::ofstream{p}; }, backup::kForeignFile},
+        Refusal{"a_missing_file", [](const std::string&) {}, backup::kForeignFile}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(Restore, RefusesTheOpenFileItself) {
+  auto restored = backup::restore_copy(*db, path, keep_as);
+  ASSERT_FALSE(restored.ok());
+  EXPECT_EQ(restored.error(), "Ce fichier est la base ouverte elle-même : choisissez une sauvegarde.");
+  EXPECT_EQ(codes().size(), 5u);
+}
+
+TEST(DatabaseCheck, KnowsTheStoredTextsOfTheThreeTables) {
+  store_test::TempDir dir;
+  make_books(dir.file("t.db"), 0);
+  auto candidate = backup::open_candidate(dir.file("t.db"));
+  ASSERT_TRUE(candidate.ok());
+  EXPECT_TRUE(backup::check_tamarel_database(candidate->get()).ok());
+}
+
+}  // namespace
