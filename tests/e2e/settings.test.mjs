@@ -1,10 +1,11 @@
 // The settings dialog in the real application: a backup written through the
 // real GTK save dialog (driven with xdotool), a damaged copy refused on
-// restore with the French text and nothing lost, and the article list
-// exported as CSV through the same dialog and read back.
+// restore with the French text and nothing lost, a good copy restored (the
+// replaced books kept, the page reloaded), and the article list exported as
+// CSV through the same dialog and read back.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, openSync, readFileSync, statSync, writeSync, closeSync } from 'node:fs';
+import { closeSync, copyFileSync, existsSync, openSync, readdirSync, readFileSync, statSync, writeSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -134,12 +135,31 @@ describe('settings: backups and CSV export', () => {
     assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
     assert.equal(await driver.executeScript(() => window.__notReloaded), true);
     assert.equal(sqlite(join(app.workdir, 'tamarel.db'), 'PRAGMA integrity_check'), 'ok');
-    const kept = readFileSync(join(app.workdir, 'tamarel.db')).length;
-    assert.ok(kept > 0);
+    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
+  });
+
+  test('"Restaurer" puts a good copy back, keeps the replaced books, and reloads the page', async () => {
+    const extra = { ...ARTICLES[2], code: 'EXTRA-9', nom: 'Ajouté après la sauvegarde' };
+    assert.deepEqual(await invoke(driver, 'add_article', { article: extra }), { ok: 'Article ajouté avec succès' });
+    await openSettings();
+    const copy = join(files, 'ma-sauvegarde.db');
+    await driver.findElement(byText('button', 'Restaurer')).click();
+    await typePathInto(await findWindow('Restaurer une sauvegarde'), copy, { open: true });
+    await driver.wait(async () => (await messageText('.file-message-ok')) !== null, 10000, 'no result shown');
+    assert.equal(await messageText('.file-message-ok'), `Données restaurées depuis : ${copy}`);
+    await driver.wait(() => driver.executeScript(() => window.__notReloaded === undefined), 10000, 'the page did not reload');
+    await waitForPage(driver);
+    assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
+    const kept = readdirSync(join(app.workdir, 'sauvegardes')).filter((name) => name.endsWith('-avant-restauration.db'));
+    assert.equal(kept.length, 1);
+    const keptFile = join(app.workdir, 'sauvegardes', kept[0]);
+    assert.equal(sqlite(keptFile, 'PRAGMA integrity_check'), 'ok');
+    assert.equal(sqlite(keptFile, "SELECT count(*) FROM articles WHERE code = 'EXTRA-9'"), '1');
   });
 
   test('"Exporter CSV" on Stock writes the articles for a French spreadsheet', async () => {
-    await driver.findElement(byText('button', 'Fermer')).click();
+    const close = await driver.findElements(byText('button', 'Fermer'));
+    if (close.length) await close[0].click();
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Stock']")).click();
     await driver.wait(async () => (await driver.findElements(byText('button', 'Exporter CSV'))).length === 1, 5000);
     const target = join(files, 'articles.csv');
