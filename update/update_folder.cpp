@@ -1,8 +1,14 @@
 #include "update/update_folder.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <bcrypt.h>
+#else
 #include <sodium.h>
+#endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,14 +23,32 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr unsigned kLetters = sizeof kAlphabet - 1;
+
+// A uniform index below kLetters from the operating system's random source.
+// Without a random source there is nothing sound to do.
+unsigned random_index() {
+#if defined(_WIN32)
+  // The system's generator directly, so this part needs no library; bytes
+  // of 248 and above are drawn again, since 248 = 4 * 62 keeps it uniform.
+  for (;;) {
+    unsigned char byte = 0;
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, &byte, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+      std::abort();
+    if (byte < 4 * kLetters) return byte % kLetters;
+  }
+#else
+  if (sodium_init() < 0) std::abort();
+  return randombytes_uniform(kLetters);
+#endif
+}
+
 }  // namespace
 
 std::string random_alphanumeric(std::size_t count) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  if (sodium_init() < 0) std::abort();  // no random source: nothing sound to do
   std::string out(count, '\0');
-  for (auto& c : out) c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+  for (auto& c : out) c = kAlphabet[random_index()];
   return out;
 }
 
