@@ -64,6 +64,10 @@ cleanup() {
 }
 trap cleanup EXIT
 wineboot -i >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
+# Let the first start settle, then start the task scheduler service, which
+# Windows always runs and a fresh prefix does not (schtasks cannot connect).
+wineserver -w
+wine net start schedule >>"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
 prefixed=$(date +%s)
 
 status=0

@@ -3,6 +3,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #include <bcrypt.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #else
 #include <sodium.h>
 #endif
@@ -22,6 +25,22 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+// A new file open for writing, or nothing with errno set when it exists or
+// cannot be made.
+std::FILE* create_new(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  // The C runtime that mingw links (msvcrt) ignores fopen's "x" and would
+  // overwrite an existing file; the exclusive flag of _wopen does not.
+  int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _wfdopen(fd, L"wb");
+  if (!file) _close(fd);
+  return file;
+#else
+  return std::fopen(path.c_str(), "wbx");
+#endif
+}
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr unsigned kLetters = sizeof kAlphabet - 1;
@@ -64,11 +83,7 @@ Result<std::filesystem::path> make_update_folder(const std::filesystem::path& te
 }
 
 Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes) {
-#if defined(_WIN32)
-  std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"wbx"));
-#else
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wbx"));
-#endif
+  std::unique_ptr<std::FILE, FileCloser> file(create_new(path));
   if (!file) return io_error(std::strerror(errno));
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
     return io_error(std::strerror(errno));
