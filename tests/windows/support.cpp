@@ -79,16 +79,19 @@ fs::path temp_folder() {
 std::optional<Record> wait_for_record(const fs::path& standin, std::chrono::seconds patience) {
   fs::path path = standin;
   path += L".record";
-  if (!wait_for_file(path, patience)) return std::nullopt;
-  auto text = read_file(path);
-  if (!text) return std::nullopt;
-  std::size_t pos = 0;
-  Record record;
-  auto line = next_field(*text, pos);
-  auto split = next_list(*text, pos);
-  auto runtime = next_list(*text, pos);
-  if (!line || !split || !runtime) return std::nullopt;
-  return Record{*line, *split, *runtime};
+  // The stand-in may still hold the file it has just moved into place, so a
+  // read that fails is tried again until the patience runs out.
+  auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+    if (auto text = read_file(path)) {
+      std::size_t pos = 0;
+      auto line = next_field(*text, pos);
+      auto split = next_list(*text, pos);
+      auto runtime = next_list(*text, pos);
+      if (line && split && runtime) return Record{*line, *split, *runtime};
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+  }
 }
 
 std::string standin_bytes() {
