@@ -65,6 +65,15 @@ unsigned random_index() {
 
 }  // namespace
 
+std::filesystem::path path_from_utf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_from_path(const std::filesystem::path& path) {
+  auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string random_alphanumeric(std::size_t count) {
   std::string out(count, '\0');
   for (auto& c : out) c = kAlphabet[random_index()];

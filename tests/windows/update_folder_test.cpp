@@ -40,6 +40,20 @@ TEST(UpdateFolder, WritesANewFileWithAnAccentedNameAndNeverOverwrites) {
   EXPECT_EQ(fs::file_size(file), 9u);
 }
 
+// The temporary folder reaches the updater as UTF-8 text in its settings; a
+// user named Élodie must get her update folder in her own folder.
+TEST(UpdateFolder, ATemporaryFolderGivenAsUtf8TextKeepsItsAccents) {
+  fs::path temp = windows_test::temp_folder() / L"Élodie Aïcha 日本";
+  fs::create_directories(temp);
+  std::string text = windows_test::utf8(temp);
+  EXPECT_EQ(update::path_from_utf8(text), temp);
+  auto folder = update::make_update_folder(update::path_from_utf8(text));
+  ASSERT_TRUE(folder) << folder.error();
+  EXPECT_EQ(folder->parent_path(), temp);
+  EXPECT_EQ(update::utf8_from_path(*folder), windows_test::utf8(*folder));
+  EXPECT_EQ(update::utf8_from_path(*folder).rfind(text, 0), 0u);
+}
+
 TEST(UpdateFolder, AMissingTemporaryFolderIsTheInputOutputError) {
   auto folder = update::make_update_folder(windows_test::temp_folder() / L"absent" / L"deeper");
   ASSERT_FALSE(folder);
