@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <filesystem>
 
@@ -36,6 +37,32 @@ fs::path awkward_temp() { return windows_test::temp_folder() / L"Dossier \u00e9t
 
 std::vector<std::string> tail(const std::vector<std::string>& items) {
   return items.empty() ? items : std::vector<std::string>(items.begin() + 1, items.end());
+}
+
+// Every text of up to five characters drawn from the ones that matter to the
+// reader (a letter, space, tab, backslash, double quote), quoted and put
+// between two other arguments, reads back as itself and nothing else.
+TEST(QuoteArgument, CommandLineToArgvWReadsEveryShortTextBack) {
+  const std::string alphabet = "a \t\\\"";
+  std::vector<std::string> texts = {""};
+  for (std::size_t begin = 0, length = 1; length <= 5; ++length) {
+    std::size_t end = texts.size();
+    for (std::size_t i = begin; i < end; ++i)
+      for (char c : alphabet) texts.push_back(texts[i] + c);
+    begin = end;
+  }
+  for (const auto& text : texts) {
+    std::wstring line = L"program.exe first " + windows_test::wide(update::quote_argument(text)) +
+                        L" last\\";
+    int count = 0;
+    wchar_t** split = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(split, nullptr);
+    std::vector<std::string> got;
+    for (int i = 0; i < count; ++i) got.push_back(utf8(std::wstring(split[i])));
+    LocalFree(split);
+    EXPECT_EQ(got, (std::vector<std::string>{"program.exe", "first", text, "last\\"}))
+        << update::quote_argument(text);
+  }
 }
 
 TEST(RunAndWait, EachArgumentArrivesExactlyAndTheExitCodeComesBack) {
