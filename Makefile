@@ -2,17 +2,18 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 # Seconds each fuzz target runs under `make fuzz`.
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build unit-test page-test e2e-test sanitize-test test-sanitize bench fuzz clean
+.PHONY: run test deps build unit-test windows-test page-test e2e-test sanitize-test test-sanitize bench fuzz clean
 
 run: deps build
 	./$(BUILD)/tamarel
 
 # The sanitizer pass comes last: the other suites answer sooner when they fail.
-test: deps build unit-test page-test e2e-test sanitize-test
+test: deps build unit-test windows-test page-test e2e-test sanitize-test
 
 deps:
 	@scripts/install-deps.sh
@@ -23,6 +24,11 @@ build:
 
 unit-test:
 	ctest --test-dir $(BUILD) --output-on-failure -j2
+
+# The Windows installation path, cross-compiled with mingw-w64 into its own
+# build folder and run under wine in a fresh prefix.
+windows-test:
+	scripts/run-windows-tests.sh $(WINDOWS_BUILD)
 
 page-test:
 	cd ui && npm test
@@ -50,4 +56,4 @@ fuzz: deps
 	tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) ui/dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) ui/dist

@@ -14,7 +14,7 @@ packages=(
   sqlite3 poppler-utils libsecret-1-dev postgresql-15 libpq-dev
   python3-gi gir1.2-gtk-3.0
   dpkg-dev lintian desktop-file-utils appstream
-  g++-mingw-w64-x86-64-posix googletest wine64 wine msitools
+  g++-mingw-w64-x86-64-posix googletest wine64 wine msitools wixl
   nodejs npm
 )
 

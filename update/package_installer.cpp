@@ -67,8 +67,8 @@ Result<fs::path> try_elevated_task(const fs::path& msi, const UpdaterSettings& s
   const std::string task = "Update " + product + " - Skip UAC";
   auto query = launcher.run_and_wait("schtasks", {"/QUERY", "/TN", task});
   if (!query || *query != 0) return msi;
-  fs::path moved = fs::path(settings.temp_folder) /
-                   fs::path(settings.executable_name).replace_extension("msi");
+  fs::path moved = path_from_utf8(settings.temp_folder) /
+                   path_from_utf8(settings.executable_name).replace_extension("msi");
   std::error_code ec;
   fs::rename(msi, moved, ec);
   if (ec) return io_error(ec.message());
@@ -83,19 +83,19 @@ Result<fs::path> try_elevated_task(const fs::path& msi, const UpdaterSettings& s
 Result<void> install_package(std::string_view package, const Update& update,
                              const UpdaterSettings& settings, Host& host, Launcher& launcher,
                              const std::optional<std::string>& system_root) {
-  auto folder = make_update_folder(settings.temp_folder);
+  auto folder = make_update_folder(path_from_utf8(settings.temp_folder));
   if (!folder) return Error{folder.error()};
   auto installer = place_package(package, *folder);
   if (!installer) return Error{installer.error()};
   if (!installer->msi)
-    return start_installer(nsis_command(installer->path.string(), settings), host, launcher);
+    return start_installer(nsis_command(utf8_from_path(installer->path), settings), host, launcher);
   fs::path msi = installer->path;
   if (update.with_elevated_task) {
     auto route = try_elevated_task(msi, settings, host, launcher);
     if (!route) return Error{route.error()};
     msi = *route;
   }
-  return start_installer(msi_command(msi.string(), settings, system_root), host, launcher);
+  return start_installer(msi_command(utf8_from_path(msi), settings, system_root), host, launcher);
 }
 
 }  // namespace update

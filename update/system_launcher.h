@@ -2,6 +2,11 @@
 // and a waited-for child process; elsewhere installers cannot run, and every
 // start fails with the input/output error, so an update ends as an "ERROR"
 // status with nothing installed.
+//
+// On Windows a program named without a folder ("schtasks", "msiexec.exe") is
+// taken from the system folder, never found through the search path; the
+// arguments of run_and_wait are quoted so the child reads each one back
+// unchanged (quote_argument); the parameters of start are joined as they are.
 #pragma once
 
 #include <memory>

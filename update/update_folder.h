@@ -9,6 +9,13 @@
 
 namespace update {
 
+// The path that UTF-8 `text` names, and a path as UTF-8 text. The settings
+// and the installer commands carry paths as UTF-8; on Windows a path made
+// from a plain std::string reads it in the ANSI code page instead, so an
+// accented user folder ("C:\Users\Élodie") would name another folder.
+std::filesystem::path path_from_utf8(std::string_view text);
+std::string utf8_from_path(const std::filesystem::path& path);
+
 // `count` random letters and digits from the operating system's random source.
 std::string random_alphanumeric(std::size_t count);
 

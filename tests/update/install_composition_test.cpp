@@ -60,6 +60,12 @@ TEST(InstallComposition, EachPackageStartsItsInstallerWithTheExactCommand) {
       {"bare NSIS installer, passive", "MZ body", InstallerMode::passive, {"--open", "file.txt"},
        {}, {}, false, {}, false,
        {{"<dir>/.tmpXXXXXX.exe", {"/P", "/R", "/NS", "/UPDATE", "/ARGS", "--open", "file.txt"}}}},
+      {"bare NSIS installer, start arguments with spaces, quotes and backslashes",
+       "MZ body", InstallerMode::passive, {"C:\\Mes documents\\", "say \"hi\"", ""},
+       {"/D=C:\\Program Files\\Tamarel"}, {}, false, {}, false,
+       {{"<dir>/.tmpXXXXXX.exe",
+         {"/P", "/R", "/NS", "/UPDATE", "/ARGS", "\"C:\\Mes documents\\\\\"",
+          "\"say \\\"hi\\\"\"", "\"\"", "/D=C:\\Program Files\\Tamarel"}}}},
       {"bare NSIS installer, quiet, extra arguments", "MZ body", InstallerMode::quiet, {},
        {"/D=C:\\App"}, {}, false, {}, false,
        {{"<dir>/.tmpXXXXXX.exe", {"/S", "/R", "/NS", "/UPDATE", "/ARGS", "/D=C:\\App"}}}},
@@ -150,6 +156,29 @@ TEST(InstallComposition, EachPackageStartsItsInstallerWithTheExactCommand) {
       EXPECT_TRUE(std::filesystem::exists(tmp / "Tamarel.msi"));
     }
   }
+}
+
+// Each argument as CommandLineToArgvW must read it back; the Windows tests run
+// the same table through the real reader under wine.
+TEST(CommandLineQuoting, GivesEachArgumentBackUnchanged) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"plain", "plain"},
+      {"", "\"\""},
+      {"two words", "\"two words\""},
+      {"tab\there", "\"tab\there\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"\"", "\"\\\"\""},
+      {"C:\\dir\\", "C:\\dir\\"},                      // no quoting: backslashes stay
+      {"C:\\my dir\\", "\"C:\\my dir\\\\\""},        // before the closing quote: doubled
+      {"a\\\"b", "\"a\\\\\\\"b\""},                     // before a quote: doubled plus one
+      {"a\\\\b c", "\"a\\\\b c\""},                   // elsewhere: as they are
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"--name=two words", "\"--name=two words\""},
+      {"\xc3\xa9t\xc3\xa9 \xc3\xa0 Lom\xc3\xa9", "\"\xc3\xa9t\xc3\xa9 \xc3\xa0 Lom\xc3\xa9\""},
+  };
+  for (auto [in, out] : rows) EXPECT_EQ(update::quote_argument(in), out) << in;
+  EXPECT_EQ(update::join_arguments({"/TN", "Update Tamarel - Skip UAC", ""}),
+            "/TN \"Update Tamarel - Skip UAC\" \"\"");
 }
 
 TEST(LaunchArguments, AreEscapedForLaunchAppArgs) {
