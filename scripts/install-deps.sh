@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool webkit2gtk-driver minisign openssl curl fonts-dejavu-core fonts-noto-color-emoji
   sqlite3 poppler-utils libsecret-1-dev postgresql-15 libpq-dev
-  dpkg-dev lintian desktop-file-utils appstream
+  dpkg-dev lintian desktop-file-utils appstream file
   g++-mingw-w64-x86-64-posix googletest wine64 wine msitools
   nodejs npm
 )
