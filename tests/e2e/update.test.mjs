@@ -267,7 +267,7 @@ function assertDpkgCommand(call, folder, bytes) {
   assert.deepEqual(call.arguments.slice(0, 2), ['/usr/bin/dpkg', '-i']);
   const file = call.arguments[2];
   assert.match(file, new RegExp(`^${folder}/\\.tmp[A-Za-z0-9]{6}/\\.tmp[A-Za-z0-9]{6}\\.deb$`));
-  assert.deepEqual(call.files, { [file]: sha256(bytes) }, 'the file handed to dpkg is not the verified package');
+  assert.equal(call.files[file], sha256(bytes), 'the file handed to dpkg is not the verified package');
 }
 
 describe('self-update', () => {

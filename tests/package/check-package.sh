@@ -58,15 +58,20 @@ check "maintainer, section and a description with a body" \
 # the list was computed from the binary (dpkg-shlibdeps), not typed.
 depends=$(field Depends)
 depends_cover_needed() {
-  local needed owner missing=0
+  local needed path owner missing=0
+  local names
+  names=$(sed 's/ *([^)]*)//g; s/, /\n/g' <<<"$depends")
   dpkg-deb -x "$deb" "$work/x"
-  for needed in $(objdump -p "$work/x/usr/bin/tamarel" | awk '$1 == "NEEDED" { print $2 }'); do
-    owner=$(dpkg -S "*/$needed" 2>/dev/null | head -n1 | cut -d: -f1)
-    if [ -z "$owner" ] || ! grep -Eq "(^|, )$owner( |,|$)" <<<"$depends"; then
-      echo "  $needed (from ${owner:-no package}) is not in Depends: $depends" >&2
+  while read -r needed path; do
+    # The file the loader picks, as dpkg recorded it (/lib or /usr/lib).
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr${path#/usr}" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null)
+    owner=${owner%%:*}
+    if [ -z "$owner" ] || ! grep -qxF "$owner" <<<"$names"; then
+      echo "  $needed ($path, from ${owner:-no package}) is not in Depends: $depends" >&2
       missing=1
     fi
-  done
+  done < <(ldd "$work/x/usr/bin/tamarel" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }' |
+           grep -Ff <(objdump -p "$work/x/usr/bin/tamarel" | awk '$1 == "NEEDED" { print $2 }'))
   return $missing
 }
 check "Depends covers every library the executable links" depends_cover_needed
@@ -139,7 +144,7 @@ check "the metainfo's release is the package's version" \
 
 # --- lintian -------------------------------------------------------------------
 run_lintian() {
-  lintian --no-tag-display-limit --display-info "$deb" >"$out/lintian.txt" 2>&1
+  lintian --tag-display-limit 0 --display-info "$deb" >"$out/lintian.txt" 2>&1
   local status=$?
   echo "  lintian: $(grep -c '^E: ' "$out/lintian.txt") error(s), $(grep -c '^W: ' "$out/lintian.txt") warning(s), $(grep -c '^I: ' "$out/lintian.txt") info(s); tags in $out/lintian.txt"
   sed 's/^/  /' "$out/lintian.txt"
@@ -158,10 +163,12 @@ unset WAYLAND_DISPLAY
 # start_menu_entry HOME XDG_DATA_HOME(or "unset"): runs the desktop entry's
 # Exec from an unrelated working folder, with the installed programs first in
 # PATH, and sets app_pid (the launcher execs the program, so it is its pid).
+# Extra variables for the program may follow.
 start_menu_entry() {
   local home=$1 data_home=$2
+  shift 2
   mkdir -p "$home" "$work/elsewhere"
-  local env_args=(HOME="$home" XDG_CACHE_HOME="$home/.cache" PATH="$root/usr/bin:$PATH")
+  local env_args=(HOME="$home" XDG_CACHE_HOME="$home/.cache" PATH="$root/usr/bin:$PATH" "$@")
   [ "$data_home" != unset ] && env_args+=(XDG_DATA_HOME="$data_home")
   (cd "$work/elsewhere" && exec env -u XDG_DATA_HOME "${env_args[@]}" $(desktop_key Exec) >"$work/app.log" 2>&1) &
   app_pid=$!
@@ -200,7 +207,8 @@ PY
 
 books_in_default_data_folder() {
   local home=$work/home-default
-  start_menu_entry "$home" unset
+  # Xvfb's screen shows a web view drawn without GL compositing only.
+  start_menu_entry "$home" unset WEBKIT_DISABLE_COMPOSITING_MODE=1
   wait_for_file "$home/.local/share/tamarel/tamarel.db" &&
     test "$(stat -c %a "$home/.local/share/tamarel")" = 700 &&
     nothing_stray "$home"
