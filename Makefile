@@ -7,13 +7,13 @@ WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build unit-test windows-test page-test e2e-test sanitize-test test-sanitize bench fuzz clean
+.PHONY: run test deps build package unit-test windows-test page-test package-test e2e-test sanitize-test test-sanitize bench fuzz clean
 
 run: deps build
 	./$(BUILD)/tamarel
 
 # The sanitizer pass comes last: the other suites answer sooner when they fail.
-test: deps build unit-test windows-test page-test e2e-test sanitize-test
+test: deps build unit-test windows-test page-test package-test e2e-test sanitize-test
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +21,10 @@ deps:
 build:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD)
+
+# The Debian package: <build>/package/tamarel_<version>_<arch>.deb (CPack).
+package: deps build
+	cd $(BUILD) && cpack -G DEB
 
 unit-test:
 	ctest --test-dir $(BUILD) --output-on-failure -j2
@@ -32,6 +36,12 @@ windows-test:
 
 page-test:
 	cd ui && npm test
+
+# Builds the package, installs it into a throwaway root and checks it
+# (files, desktop entry, AppStream, lintian, the menu entry's start).
+package-test:
+	cd $(BUILD) && cpack -G DEB >/dev/null
+	tests/package/check-package.sh $(BUILD)
 
 e2e-test:
 	scripts/run-e2e.sh $(BUILD)

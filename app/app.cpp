@@ -84,7 +84,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(BuildInputs inputs, const Platfor
 
   if (auto created = app->create_windows(inputs); !created) return make_error(created.error());
   // The setup step: this program has none.
-  if (inputs.start_updates) app->start_updates(inputs.args);
+  if (inputs.start_updates) app->start_updates(inputs);
   return app;
 }
 
@@ -130,10 +130,10 @@ void App::on_window_event(shell::Window& window, const shell::WindowEvent& event
   for (const WindowEventListener& listener : listeners_) listener(*this, window, event);
 }
 
-void App::start_updates(const std::vector<std::string>& args) {
+void App::start_updates(const BuildInputs& inputs) {
   update_host_ = std::make_unique<UpdateHost>(*runtime_, *platform_, workers_);
-  update_launcher_ = update::make_system_launcher();
-  update::start_update_machinery(updater_settings(settings_, args), *update_host_, *update_launcher_);
+  update_launcher_ = inputs.make_launcher ? inputs.make_launcher() : update::make_system_launcher();
+  update::start_update_machinery(updater_settings(settings_, inputs.args), *update_host_, *update_launcher_);
 }
 
 void App::run() {

@@ -46,6 +46,8 @@ struct BuildInputs {
   bool start_updates = true;        // off in tests that must not reach the network
   std::vector<std::string> args;    // start arguments without the program path
   std::optional<std::string> data_directory;  // web view data; none: WebKit's default
+  // Makes the updater's launcher; none: the platform's (update/system_launcher.h).
+  std::function<std::unique_ptr<update::Launcher>()> make_launcher;
 };
 
 class AppBuilder {
@@ -106,7 +108,7 @@ class App {
 
   Result<void> create_windows(const BuildInputs& inputs);
   void on_window_event(shell::Window& window, const shell::WindowEvent& event);
-  void start_updates(const std::vector<std::string>& args);
+  void start_updates(const BuildInputs& inputs);
 
   AppSettings settings_;
   PackageInfo package_;

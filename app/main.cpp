@@ -18,6 +18,9 @@
 #include "app/icon.h"
 #include "core/page_files.h"
 #include "store/database.h"
+#if defined(TAMAREL_RECORDING_LAUNCHER)
+#include "app/recording_launcher.h"
+#endif
 
 namespace {
 
@@ -46,6 +49,10 @@ Result<core::BuildInputs> build_inputs(const core::EmbeddedFiles& page_files, co
   // The one argument the program knows, for end-to-end tests; others are ignored.
   for (const std::string& arg : args) inputs.automation = inputs.automation || arg == "--automation";
   inputs.args = args;
+#if defined(TAMAREL_RECORDING_LAUNCHER)
+  // The self-update's end-to-end test copies only (app/CMakeLists.txt).
+  inputs.make_launcher = &core::make_recording_launcher;
+#endif
   return inputs;
 }
 

@@ -43,6 +43,10 @@ update::UpdaterSettings updater_settings(const AppSettings& settings, const std:
   out.product_name = settings.identity.product_name;
   out.executable_name = "tamarel";
   out.current_args = args;
+  // Read now: once dpkg has replaced the file, the link names a deleted one.
+  std::error_code self_error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", self_error);
+  out.restart_program = self_error ? "/usr/bin/tamarel" : self.string();
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   out.temp_folder = error ? "/tmp" : temp.string();

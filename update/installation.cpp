@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "update/deb_installer.h"
 #include "update/minisign.h"
 #include "update/package_download.h"
 #include "update/package_installer.h"
@@ -31,6 +32,8 @@ Result<void> download_verify_install(const Update& update, const UpdaterSettings
   if (auto verified = verify_package_signature(*package, update.signature, settings.public_key);
       !verified)
     return verified;
+  if (settings.package_kind == PackageKind::debian)
+    return install_deb_package(*package, settings, host, launcher);
   return install_package(*package, update, settings, host, launcher, system_root());
 }
 

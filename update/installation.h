@@ -12,7 +12,8 @@
 namespace update {
 
 // Downloads the package (progress events, then "DOWNLOADED"), verifies its
-// signature and installs it. Returns only when the installer could not be
+// signature and installs it the way the settings' package kind says (the
+// Windows installer, or dpkg for a Debian package). Returns only when the installer could not be
 // started (the process ends otherwise): the error text, or nothing when the
 // install step returned without ending the process.
 Result<void> download_verify_install(const Update& update, const UpdaterSettings& settings,

@@ -15,6 +15,7 @@ PackageFormat recognise_package(std::string_view bytes) {
       starts_with(bytes, "PK\x07\x08"sv) || starts_with(bytes, "PK00PK\x03\x04"sv))
     return PackageFormat::zip;
   if (starts_with(bytes, "MZ"sv)) return PackageFormat::nsis;
+  if (starts_with(bytes, "!<arch>\ndebian-binary"sv)) return PackageFormat::deb;
   if (starts_with(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv)) return PackageFormat::msi;
   return PackageFormat::unknown;
 }

@@ -45,6 +45,7 @@ Result<Installer> place_package(std::string_view package, const fs::path& folder
       if (auto written = write_new_file(file, package); !written) return Error{written.error()};
       return Installer{file, msi};
     }
+    case PackageFormat::deb:  // installed by dpkg, never on Windows
     case PackageFormat::unknown: break;
   }
   return Error{kInvalidBinaryFormat};

@@ -1,7 +1,6 @@
 // The launcher of the running platform: on Windows the shell's "open" verb
-// and a waited-for child process; elsewhere installers cannot run, and every
-// start fails with the input/output error, so an update ends as an "ERROR"
-// status with nothing installed.
+// and a waited-for child process; on Linux posix_spawn with the program's
+// own argument vector, started in a session of its own, or waited for.
 //
 // On Windows a program named without a folder ("schtasks", "msiexec.exe") is
 // taken from the system folder, never found through the search path; the

@@ -14,6 +14,25 @@ inline constexpr const char* kNoRelease = "Could not fetch a valid release JSON 
 inline constexpr const char* kInvalidBinaryFormat = "invalid updater binary format";
 inline constexpr const char* kUrlRequired = "Unable to check update, `url` is required.";
 
+// The Debian route's texts, in French: the person who reads them is the one
+// who was just asked for the administrator's password.
+inline constexpr const char* kNotADebianPackage =
+    "Le paquet de mise à jour n'est pas un paquet Debian (.deb) : rien n'a été installé.";
+inline constexpr const char* kInstallCancelled =
+    "Mise à jour annulée : l'autorisation d'installer a été refusée ou n'a pas pu être "
+    "demandée. Rien n'a été installé.";
+inline Error privilege_start_error(const std::string& program, const std::string& cause) {
+  return Error{"Impossible de demander l'autorisation d'installer (" + program + ") : " + cause};
+}
+inline Error dpkg_failed_error(int code) {
+  return Error{"L'installation du paquet a échoué (dpkg a terminé avec le code " +
+               std::to_string(code) + ")."};
+}
+inline Error restart_error(const std::string& product_name, const std::string& cause) {
+  return Error{"La mise à jour est installée, mais " + product_name +
+               " n'a pas pu redémarrer (" + cause + ") : fermez-le et rouvrez-le."};
+}
+
 // Input/output: the system's description between backquotes.
 inline Error io_error(const std::string& description) {
   return Error{"`" + description + "`"};

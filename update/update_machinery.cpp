@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "update/installation.h"
 #include "update/update_errors.h"
@@ -11,13 +13,18 @@ namespace update {
 namespace {
 
 // What every check of one application shares: the settings, the two
-// doubles of the outside world, and whether a question box is open.
+// doubles of the outside world, whether a question box is open, whether an
+// installation runs, and in the page-driven flow the update the last check
+// offered.
 struct Machinery {
   Machinery(UpdaterSettings s, Host& h, Launcher& l) : settings(std::move(s)), host(h), launcher(l) {}
   UpdaterSettings settings;
   Host& host;
   Launcher& launcher;
   std::atomic<bool> question_open{false};
+  std::mutex offer_mutex;
+  std::optional<Update> offer;  // until an install request takes it
+  std::atomic<bool> installing{false};
 };
 
 // A failed check: "UPTODATE" for "No updates available", else "ERROR".
@@ -40,12 +47,28 @@ void run_reporting_check(const std::shared_ptr<Machinery>& m) {
   auto update = check_for_update(m->settings);
   if (!update) return report_check_failure(m->host, update.error());
   if (!update->newer) return send_status(m->host, "UPTODATE");
+  {
+    std::lock_guard lock(m->offer_mutex);
+    m->offer = *update;
+  }
   m->host.emit(kAvailableEvent, available_payload(*update));
-  m->host.listen_once(kInstallEvent, [m, offered = *update](std::optional<std::string>) {
-    // Main thread: hand the installation to a worker and return at once.
-    m->host.spawn([m, offered] {
-      run_page_driven_installation(offered, m->settings, m->host, m->launcher);
-    });
+}
+
+// Main thread: the page's install request takes the offered update and hands
+// its installation to a worker. One installation at a time: a request while
+// one runs is ignored (its page already hears the one download's progress),
+// and so is a request with nothing offered. However many checks found the
+// update (one per page load), one request starts one download.
+void on_install_request(const std::shared_ptr<Machinery>& m) {
+  std::optional<Update> offered;
+  {
+    std::lock_guard lock(m->offer_mutex);
+    offered.swap(m->offer);
+  }
+  if (!offered || m->installing.exchange(true)) return;
+  m->host.spawn([m, offered = std::move(*offered)] {
+    run_page_driven_installation(offered, m->settings, m->host, m->launcher);
+    m->installing = false;  // reached only when the installation failed
   });
 }
 
@@ -66,8 +89,11 @@ void run_prompting_check(const std::shared_ptr<Machinery>& m) {
   auto update = check_for_update(m->settings);
   if (!update) return report_check_failure(m->host, update.error());
   if (!update->newer) return send_status(m->host, "UPTODATE");
-  if (ask_to_install(*m, *update))
+  // A Yes while an installation runs (a later check's box) starts nothing.
+  if (ask_to_install(*m, *update) && !m->installing.exchange(true)) {
     run_prompted_installation(*update, m->settings, m->host, m->launcher);
+    m->installing = false;  // reached only when the installation failed
+  }
 }
 
 }  // namespace
@@ -95,6 +121,7 @@ void start_update_machinery(const UpdaterSettings& settings, Host& host, Launche
     host.listen(kCheckEvent, [m](std::optional<std::string>) {
       m->host.spawn([m] { run_reporting_check(m); });
     });
+    host.listen(kInstallEvent, [m](std::optional<std::string>) { on_install_request(m); });
   }
 }
 

@@ -14,6 +14,17 @@ namespace update {
 // How much the Windows installer shows while it runs.
 enum class InstallerMode { basic_ui, quiet, passive };
 
+// What a verified package must be and how it is installed: a Windows
+// installer (ZIP, bare executable or MSI) started through the launcher, or a
+// Debian package installed by dpkg with the system's privilege prompt.
+enum class PackageKind { windows_installer, debian };
+
+#if defined(__linux__)
+inline constexpr PackageKind kDefaultPackageKind = PackageKind::debian;
+#else
+inline constexpr PackageKind kDefaultPackageKind = PackageKind::windows_installer;
+#endif
+
 #if defined(_WIN32)
 inline constexpr const char* kDefaultTarget = "windows";
 #else
@@ -46,6 +57,14 @@ struct UpdaterSettings {
   std::string executable_name = "tamarel.exe";  // the running executable's file name
   std::vector<std::string> current_args;        // start arguments, without the program path
   std::string temp_folder;                      // the user's temporary folder
+  PackageKind package_kind = kDefaultPackageKind;
+  // Debian: the command that runs the package manager as root; "/usr/bin/dpkg",
+  // "-i" and the package file follow it. Exit 126 or 127 means the user
+  // cancelled the prompt or could not be authorised.
+  std::vector<std::string> privilege_command = {"pkexec"};
+  // Debian: the program started again, with current_args, once the package
+  // is installed (the running executable's path).
+  std::string restart_program;
   // A CA bundle for the update server's certificate; none: the system's store.
   std::optional<std::string> ca_file;
 };

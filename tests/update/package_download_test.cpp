@@ -70,16 +70,20 @@ TEST_F(PackageDownload, PiecesWithoutContentLengthAddUpToThePackage) {
 }
 
 TEST_F(PackageDownload, AnnouncedSizeAndStatusOrderUpToTheInstallerError) {
-  std::string package = installer_bytes(200000);
+  // A Debian package whose installation fails: the privilege command is
+  // /bin/false, run by the real launcher.
+  std::string package = "!<arch>\ndebian-binary" + installer_bytes(200000);
+  settings.package_kind = update::PackageKind::debian;
+  settings.privilege_command = {"/bin/false"};
   server().serve(path("/pkg.exe"), 200, package, "application/octet-stream");
   server().serve(path("/latest.json"), 200,
                  manifest("1.0.2", path("/pkg.exe"), keys().signature_base64(package)));
-  auto system_launcher = update::make_system_launcher();  // cannot run installers here
+  auto system_launcher = update::make_system_launcher();
   check_and_install(*system_launcher);
   EXPECT_EQ(host.timeline(),
             (std::vector<std::string>{
                 "core://update-available", "PENDING", "PROGRESS", "DOWNLOADED",
-                "ERROR: `Operation not supported: installers run on Windows only`"}));
+                "ERROR: L'installation du paquet a échoué (dpkg a terminé avec le code 1)."}));
   for (auto& p : progress()) EXPECT_EQ(p["contentLength"], package.size());
   EXPECT_FALSE(host.exit_status());
   auto headers = server().last_headers(path("/pkg.exe"));

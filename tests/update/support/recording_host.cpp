@@ -152,6 +152,7 @@ Result<int> RecordingLauncher::run_and_wait(const std::string& program,
                                             const std::vector<std::string>& arguments) {
   std::lock_guard lock(mutex_);
   calls_.push_back({program, arguments, true});
+  if (on_wait) on_wait(calls_.back());
   if (wait_results.empty()) return Error{"`no such program`"};
   auto result = wait_results.front();
   wait_results.erase(wait_results.begin());

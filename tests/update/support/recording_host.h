@@ -97,6 +97,9 @@ class RecordingLauncher final : public update::Launcher {
   std::vector<Result<int>> wait_results;            // run_and_wait answers, in order
   // Called with the program when start() succeeds, before it returns.
   std::function<void(const std::string&)> on_start;
+  // Called with the call by run_and_wait before it answers (the files it
+  // names still exist then).
+  std::function<void(const LaunchCall&)> on_wait;
 
  private:
   std::mutex mutex_;

@@ -36,6 +36,9 @@ class UpdateFixture : public ::testing::Test {
     settings.target = "linux";
     settings.arch = "x86_64";
     settings.platform_key = "linux-x86_64";
+    // Most tests follow a Windows installer; the Debian route's own tests
+    // (deb_install_test.cpp) switch to it.
+    settings.package_kind = update::PackageKind::windows_installer;
   }
 
   // A path of this test alone, so tests never see each other's routes.
