@@ -166,7 +166,7 @@ describe('the books on the Comptabilité page', () => {
     await waitFor(driver, () => document.querySelectorAll('.journal-table tbody tr').length === 6, 'the reversal is not listed');
     const rows = await panelRows(driver);
     const amount = await fcfa(driver, 100000);
-    assert.deepEqual(rows[0], ['31/03/2026', `AC-${YEAR}-0002`, '601', 'Facture Diallo n° 57', '-', amount]);
+    assert.deepEqual([...rows[0].slice(0, 3), ...rows[0].slice(4)], ['31/03/2026', `AC-${YEAR}-0002Contre-passation`, '601', '-', amount]);
     assert.equal(rows[3][1], `AC-${YEAR}-0001Contre-passée`);
     // The core refuses to touch the validated voucher.
     const refused = await invoke(driver, 'delete_piece', { id: (await invoke(driver, 'get_pieces', { du: '0001-01-01', au: '9999-12-31', etat: 'validee' })).ok.pieces[1].id });

@@ -115,7 +115,7 @@ describe('the paged journal', () => {
     expect(calls('contrepasser_piece')).toEqual([{ id: first.id, date: '2026-01-31' }]);
     expect(screen.getByRole('status').textContent).toContain('Pièce OD-2026-0001 contre-passée par OD-2026-0002.');
     await waitFor(() => expect(bodyRows().map((r) => r.slice(0, 3))).toEqual([
-      ['31/01/2026', 'OD-2026-0002', '601'], ['31/01/2026', 'OD-2026-0002', '4011'],
+      ['31/01/2026', 'OD-2026-0002Contre-passation', '601'], ['31/01/2026', 'OD-2026-0002', '4011'],
       ['10/01/2026', 'OD-2026-0001Contre-passée', '601'], ['10/01/2026', 'OD-2026-0001', '4011'],
     ]));
     // Mirrored lines: the debit of 601 became a credit.
