@@ -26,3 +26,14 @@ export function validationReadiness(piece) {
   if (!balanced) return { ok: false, reason: 'Pièce déséquilibrée : débit et crédit diffèrent.' };
   return { ok: true, reason: null };
 }
+
+/**
+ * How the editor shows its live totals ({ debit, credit, balanced, invalid }):
+ * { state: 'balanced' | 'unbalanced' | 'empty', note } with the French note.
+ */
+export function balanceState(totals) {
+  if (totals.invalid > 0) return { state: 'unbalanced', note: 'Montant illisible : entiers en FCFA seulement' };
+  if (!totals.balanced) return { state: 'unbalanced', note: 'Pièce déséquilibrée : enregistrement impossible' };
+  if (totals.debit === 0) return { state: 'empty', note: 'Saisissez les montants' };
+  return { state: 'balanced', note: 'Pièce équilibrée' };
+}

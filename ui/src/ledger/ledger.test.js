@@ -4,7 +4,7 @@ import { formatAmount, formatSignedAmount, isoDay } from '../format/format.js';
 import { CHART } from '../test/samples.js';
 import { validateAccount } from './accountForm.js';
 import { filterChart, findAccount, foldText, searchAccounts } from './accountSearch.js';
-import { pieceTotals, validationReadiness } from './balance.js';
+import { balanceState, pieceTotals, validationReadiness } from './balance.js';
 import { filtersToQuery, journalRows, pieceLabel } from './journalQuery.js';
 import { emptyPieceForm, isBlankLine, liveTotals, pieceToForm, validateLine, validatePiece } from './pieceForm.js';
 
@@ -54,6 +54,15 @@ describe('pieceTotals and validationReadiness', () => {
     ['more credit', [line(0, 1000), line(900, 0)], { debit: 900, credit: 1000, ecart: -100, balanced: false }],
   ])('%s', (_, lines, totals) => {
     expect(pieceTotals(lines)).toEqual(totals);
+  });
+
+  it.each([
+    [{ debit: 0, credit: 0, balanced: true, invalid: 0 }, 'empty'],
+    [{ debit: 5, credit: 5, balanced: true, invalid: 0 }, 'balanced'],
+    [{ debit: 5, credit: 4, balanced: false, invalid: 0 }, 'unbalanced'],
+    [{ debit: 5, credit: 5, balanced: true, invalid: 1 }, 'unbalanced'],
+  ])('the live totals %j show as %s', (totals, state) => {
+    expect(balanceState(totals).state).toBe(state);
   });
 
   it.each([

@@ -1,19 +1,16 @@
 import { formatSignedAmount } from '../format/format.js';
+import { balanceState } from '../ledger/balance.js';
 
 /**
  * The "Écart" of a voucher as it is being typed: debit minus credit, green
- * when it is zero and the voucher balances, red otherwise, with a word on
- * what that means for saving. Takes the live `totals` ({ ecart, balanced,
+ * when the voucher balances, red when it does not, grey while no amount is
+ * typed, with a word on what that means for saving. Takes the live `totals` ({ ecart, balanced,
  * invalid }).
  */
 export function BalanceStatus({ totals }) {
-  const ok = totals.balanced && totals.debit > 0 && totals.invalid === 0;
-  let note = 'Pièce équilibrée';
-  if (totals.invalid > 0) note = 'Montant illisible : entiers en FCFA seulement';
-  else if (!totals.balanced) note = 'Pièce déséquilibrée : enregistrement impossible';
-  else if (totals.debit === 0) note = 'Saisissez les montants';
+  const { state, note } = balanceState(totals);
   return (
-    <div class={ok ? 'balance-status balanced' : 'balance-status unbalanced'} aria-live="polite">
+    <div class={`balance-status ${state}`} aria-live="polite">
       <span class="balance-label">Écart :</span>{' '}
       <strong class="balance-ecart">{formatSignedAmount(totals.ecart)}</strong>
       <span class="balance-note">{note}</span>

@@ -50,6 +50,16 @@ export function PlanComptable({ comptes, onAdded }) {
 
   return (
     <div class="plan-comptable">
+      <div class="form-group">
+        <label for="account-search">Rechercher un compte</label>
+        <input
+          id="account-search"
+          type="search"
+          placeholder="Numéro ou intitulé (ex: 521, banque)"
+          value={query}
+          onInput={(event) => setQuery(event.currentTarget.value)}
+        />
+      </div>
       <form class="account-add" onSubmit={submit} noValidate>
         <h4>Ajouter un sous-compte</h4>
         <div class="account-add-fields">
@@ -67,16 +77,6 @@ export function PlanComptable({ comptes, onAdded }) {
         </div>
         {error && <p class="form-error" role="alert">{error}</p>}
       </form>
-      <div class="form-group">
-        <label for="account-search">Rechercher un compte</label>
-        <input
-          id="account-search"
-          type="search"
-          placeholder="Numéro ou intitulé (ex: 521, banque)"
-          value={query}
-          onInput={(event) => setQuery(event.currentTarget.value)}
-        />
-      </div>
       {comptes.status === 'error' ? <ListError what="le plan comptable" error={comptes.error} /> : (
         <>
           <p class="list-count">
