@@ -124,14 +124,14 @@ describe('the books on the Comptabilité page', () => {
       return text && !text.startsWith('Pièce déséquilibrée') ? text : null;
     }, 'the core did not refuse the unknown account');
     assert.match(refusal, /4459999/);
-    assert.equal((await invoke(driver, 'get_pieces', { du: '0001-01-01', au: '9999-12-31' })).ok.pieces.length, 0);
+    assert.equal((await invoke(driver, 'get_pieces', {})).ok.pieces.length, 0);
 
     assert.deepEqual(await chooseAccount(driver, 3, 'tva récupérable sur ach'), ['4452', 'TVA récupérable sur achats']);
     await click(driver, 'button', 'Enregistrer');
     await waitFor(driver, () => document.querySelector('.piece-editor') === null, 'the editor stayed open');
     assert.match(await statusText(driver), /Pièce FAC-101 enregistrée au brouillard/);
 
-    const [stored] = (await invoke(driver, 'get_pieces', { du: '0001-01-01', au: '9999-12-31' })).ok.pieces;
+    const [stored] = (await invoke(driver, 'get_pieces', {})).ok.pieces;
     assert.deepEqual(
       [stored.etat, stored.numero, stored.journal, stored.date, stored.reference, stored.total_debit, stored.total_credit],
       ['brouillard', null, 'AC', `${YEAR}-03-14`, 'FAC-101', 118000, 118000],
@@ -169,7 +169,7 @@ describe('the books on the Comptabilité page', () => {
     assert.deepEqual([...rows[0].slice(0, 3), ...rows[0].slice(4)], ['31/03/2026', `AC-${YEAR}-0002Contre-passation`, '601', '-', amount]);
     assert.equal(rows[3][1], `AC-${YEAR}-0001Contre-passée`);
     // The core refuses to touch the validated voucher.
-    const refused = await invoke(driver, 'delete_piece', { id: (await invoke(driver, 'get_pieces', { du: '0001-01-01', au: '9999-12-31', etat: 'validee' })).ok.pieces[1].id });
+    const refused = await invoke(driver, 'delete_piece', { id: (await invoke(driver, 'get_pieces', { etat: 'validee' })).ok.pieces[1].id });
     assert.ok(refused.error, 'a validated voucher was deleted');
   });
 
@@ -213,14 +213,14 @@ describe('the books on the Comptabilité page', () => {
     assert.match(await statusText(driver), /Compte 4011001 ajouté au plan\./);
     await waitFor(driver, () => [...document.querySelectorAll('.accounts-table td')].some((td) => td.textContent === 'Fournisseur Diallo'), 'the account is not listed');
 
-    await (await driver.findElement(By.css('#account-numero'))).sendKeys('3999');
-    await (await driver.findElement(By.css('#account-intitule'))).sendKeys('Stock divers');
+    await (await driver.findElement(By.css('#account-numero'))).sendKeys('7699');
+    await (await driver.findElement(By.css('#account-intitule'))).sendKeys('Produits divers');
     await click(driver, 'button', 'Ajouter');
-    assert.match(await alertText(driver), /3999/);
-    assert.equal(await (await driver.findElement(By.css('#account-numero'))).getAttribute('value'), '3999');
+    assert.match(await alertText(driver), /7699/);
+    assert.equal(await (await driver.findElement(By.css('#account-numero'))).getAttribute('value'), '7699');
     const comptes = (await invoke(driver, 'get_comptes')).ok;
     assert.ok(comptes.some((c) => c.numero === '4011001' && c.intitule === 'Fournisseur Diallo'));
-    assert.ok(!comptes.some((c) => c.numero === '3999'));
+    assert.ok(!comptes.some((c) => c.numero === '7699'));
 
     // The new sub-account is offered in the editor at once.
     await click(driver, 'button', 'Nouvelle pièce');

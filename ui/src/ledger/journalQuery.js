@@ -1,10 +1,6 @@
 // The filters of the journal table and the `get_pieces` request they make.
 import { isJournal } from './journals.js';
 
-/** Every voucher: the period an empty "Du" or "Au" stands for. */
-export const FIRST_DAY = '0001-01-01';
-export const LAST_DAY = '9999-12-31';
-
 /** How many vouchers one page of the journal holds. */
 export const PAGE_SIZE = 50;
 
@@ -15,13 +11,17 @@ export function emptyFilters() {
 
 /**
  * Takes the filter fields; returns { query } (the arguments of `get_pieces`
- * without the cursor) or { error } in French. Empty fields do not filter.
+ * without the cursor) or { error } in French. Empty fields do not filter: an
+ * empty "Du" or "Au" is left out, and the core leaves that end of the period
+ * open (so lines of the old journal whose date is free text still show).
  */
-export function filtersToQuery(filters, extra = {}) {
-  const du = filters.du || FIRST_DAY;
-  const au = filters.au || LAST_DAY;
-  if (du > au) return { error: 'La période est vide : la date « Du » suit la date « Au ».' };
-  const query = { du, au, limite: PAGE_SIZE, ...extra };
+export function filtersToQuery(filters) {
+  const query = { limite: PAGE_SIZE };
+  if (filters.du && filters.au && filters.du > filters.au) {
+    return { error: 'La période est vide : la date « Du » suit la date « Au ».' };
+  }
+  if (filters.du) query.du = filters.du;
+  if (filters.au) query.au = filters.au;
   if (filters.journal) {
     if (!isJournal(filters.journal)) return { error: `Journal inconnu : ${filters.journal}.` };
     query.journal = filters.journal;

@@ -178,10 +178,11 @@ describe('finding accounts', () => {
 
 describe('the journal filters', () => {
   it.each([
-    ['no filter: the whole journal', {}, { du: '0001-01-01', au: '9999-12-31', limite: 50 }],
+    ['no filter: the whole journal', {}, { limite: 50 }],
     ['a period, a journal and an account', { du: '2026-01-01', au: '2026-01-31', journal: 'BQ', compte: ' 521 ' },
       { du: '2026-01-01', au: '2026-01-31', limite: 50, journal: 'BQ', compte: '521' }],
-    ['only an end date', { au: '2025-12-31' }, { du: '0001-01-01', au: '2025-12-31', limite: 50 }],
+    ['only an end date', { au: '2025-12-31' }, { au: '2025-12-31', limite: 50 }],
+    ['a single day', { du: '2026-01-31', au: '2026-01-31' }, { du: '2026-01-31', au: '2026-01-31', limite: 50 }],
   ])('%s', (_, filters, query) => {
     expect(filtersToQuery({ du: '', au: '', journal: '', compte: '', ...filters })).toEqual({ query });
   });

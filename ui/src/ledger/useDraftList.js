@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
-import { FIRST_DAY, LAST_DAY } from './journalQuery.js';
 
 /** How many drafts one request brings (the core's maximum page). */
 const DRAFT_PAGE = 200;
-const DRAFTS = { du: FIRST_DAY, au: LAST_DAY, etat: 'brouillard', limite: DRAFT_PAGE };
+// No period: every draft, whatever its date.
+const DRAFTS = { etat: 'brouillard', limite: DRAFT_PAGE };
 
 /**
  * Hook: the draft vouchers ("brouillard"), newest first, read through

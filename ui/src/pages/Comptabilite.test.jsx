@@ -35,7 +35,7 @@ describe('accounting page', () => {
 
   it('lists the first page of vouchers with get_pieces, their lines under the six columns, and totals them', async () => {
     await renderWith(ECRITURES);
-    expect(invokeCommand).toHaveBeenCalledWith('get_pieces', { du: '0001-01-01', au: '9999-12-31', limite: 50 });
+    expect(invokeCommand).toHaveBeenCalledWith('get_pieces', { limite: 50 });
     expect(invokeCommand).not.toHaveBeenCalledWith('get_ecritures');
     expect(headerCells()).toEqual(['Date', 'Pièce', 'Compte', 'Libellé', 'Débit', 'Crédit']);
     // Lines typed one by one with "Nouvelle écriture" form draft vouchers, marked as such.

@@ -86,7 +86,7 @@ describe('the paged journal', () => {
     fireEvent.change(document.getElementById('filter-journal'), { target: { value: 'OD' } });
     fireEvent.click(screen.getByText('Filtrer'));
     await waitFor(() => expect(bodyRows().map((r) => r[1])).toEqual(['R-2026-01-20-200Brouillard', 'R-2026-01-20-200Brouillard']));
-    expect(calls('get_pieces').at(-1)).toEqual({ du: '2026-01-01', au: '2026-01-31', journal: 'OD', limite: 50 });
+    expect(calls('get_pieces').at(-1)).toEqual({ limite: 50, du: '2026-01-01', au: '2026-01-31', journal: 'OD' });
 
     fireEvent.change(document.getElementById('filter-journal'), { target: { value: '' } });
     set('filter-compte', '52');

@@ -111,8 +111,7 @@ export function createFakeLedger({ comptes = [], ecritures = [] } = {}) {
       original.contrepassee_par = reversal.id;
       return withTotals(reversal);
     },
-    get_pieces: ({ du, au, journal, compte, etat, apres, limite = 50 }) => {
-      if (!du || !au) throw 'La période (du, au) est obligatoire.';
+    get_pieces: ({ du = '0000-00-00', au = '9999-99-99', journal, compte, etat, apres, limite = 50 }) => {
       const found = pieces
         .filter((p) => p.date >= du && p.date <= au && (!journal || p.journal === journal) && (!etat || p.etat === etat)
           && (!compte || p.lignes.some((l) => l.compte.startsWith(compte))))
