@@ -232,6 +232,18 @@ describe('the books on the Comptabilité page', () => {
     test(`screenshots in the ${theme} theme`, async () => {
       const dark = await driver.executeScript(() => document.body.classList.contains('dark-mode'));
       if (dark !== (theme === 'dark')) await driver.findElement(By.css(`button[title="${dark ? 'Mode clair' : 'Mode sombre'}"]`)).click();
+      if (theme === 'light') {
+        // Two drafts for the brouillard: a balanced voucher and a lone line of the old dialog.
+        const piece = { date: `${YEAR}-05-02`, journal: 'CA', libelle: 'Retrait pour la caisse', reference: 'RET-12', lignes: [
+          { compte: '571', libelle: '', debit: 75000, credit: 0 }, { compte: '521', libelle: '', debit: 0, credit: 75000 }] };
+        assert.ok('ok' in (await invoke(driver, 'add_piece', { piece })));
+        const line = { date: `${YEAR}-05-03`, compte: '605', libelle: 'Facture électricité', debit: 42500, credit: 0, piece: 'SEN-881' };
+        assert.ok('ok' in (await invoke(driver, 'add_ecriture', { ecriture: line })));
+        // The page reads its lists when it is opened: open it again.
+        await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Tableau de bord']")).click();
+        await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Comptabilité']")).click();
+        await waitFor(driver, () => document.querySelector('.journal-table') !== null, 'the journal is not shown');
+      }
       await openTab(driver, 'Journal');
       await screenshot(driver, `ledger-journal-${theme}`);
       await driver.executeScript(() => document.querySelector('.journal-table').scrollIntoView());

@@ -60,71 +60,75 @@ export function BrouillardList({ drafts, onEdit, onChanged }) {
         <span class="list-toolbar-note">Seules les pièces équilibrées peuvent être validées ; une pièce validée est définitive.</span>
       </div>
       {error && <p class="form-error" role="alert">{error}</p>}
-      <table class="table brouillard-table">
-        <thead>
-          <tr>
-            <th>
-              <input
-                type="checkbox"
-                aria-label="Sélectionner toutes les pièces équilibrées"
-                checked={ready.length > 0 && selected.length === ready.length}
-                disabled={ready.length === 0}
-                onChange={toggleAll}
-              />
-            </th>
-            <th>Date</th>
-            <th>Journal</th>
-            <th>Référence</th>
-            <th>Libellé</th>
-            <th>Débit</th>
-            <th>Crédit</th>
-            <th>Équilibre</th>
-            <th>Actions</th>
-          </tr>
-        </thead>
-        <tbody>
-          {drafts.pieces.length === 0 && (
-            <tr class="table-empty">
-              <td colSpan={9}>{drafts.status === 'loading' ? 'Chargement...' : 'Aucune pièce au brouillard.'}</td>
+      <div class="table-scroll">
+        <table class="table brouillard-table">
+          <thead>
+            <tr>
+              <th>
+                <input
+                  type="checkbox"
+                  aria-label="Sélectionner toutes les pièces équilibrées"
+                  checked={ready.length > 0 && selected.length === ready.length}
+                  disabled={ready.length === 0}
+                  onChange={toggleAll}
+                />
+              </th>
+              <th>Date</th>
+              <th>Journal</th>
+              <th>Référence</th>
+              <th>Libellé</th>
+              <th>Débit</th>
+              <th>Crédit</th>
+              <th>Équilibre</th>
+              <th>Actions</th>
             </tr>
-          )}
-          {drafts.pieces.map((piece) => {
-            const readiness = validationReadiness(piece);
-            const label = piece.reference || `n° ${piece.id}`;
-            return (
-              <tr key={piece.id} data-piece={piece.id}>
-                <td>
-                  <input
-                    type="checkbox"
-                    aria-label={`Sélectionner la pièce ${label}`}
-                    title={readiness.reason ?? undefined}
-                    disabled={!readiness.ok}
-                    checked={readiness.ok && chosen.has(piece.id)}
-                    onChange={() => toggle(piece.id)}
-                  />
-                </td>
-                <td>{formatDate(piece.date)}</td>
-                <td>{piece.journal}</td>
-                <td>{piece.reference}</td>
-                <td>{piece.libelle}</td>
-                <AmountCell amount={piece.total_debit} />
-                <AmountCell amount={piece.total_credit} />
-                <DraftBalance piece={piece} readiness={readiness} />
-                <td class="row-actions">
-                  <button type="button" class="btn btn-small" onClick={() => onEdit(piece)}>Modifier</button>
-                  {confirming === piece.id ? (
-                    <button type="button" class="btn btn-small btn-danger" disabled={busy} onClick={() => remove(piece)}>
-                      Confirmer la suppression
-                    </button>
-                  ) : (
-                    <button type="button" class="btn btn-small" onClick={() => setConfirming(piece.id)}>Supprimer</button>
-                  )}
-                </td>
+          </thead>
+          <tbody>
+            {drafts.pieces.length === 0 && (
+              <tr class="table-empty">
+                <td colSpan={9}>{drafts.status === 'loading' ? 'Chargement...' : 'Aucune pièce au brouillard.'}</td>
               </tr>
-            );
-          })}
-        </tbody>
-      </table>
+            )}
+            {drafts.pieces.map((piece) => {
+              const readiness = validationReadiness(piece);
+              const label = piece.reference || `n° ${piece.id}`;
+              return (
+                <tr key={piece.id} data-piece={piece.id}>
+                  <td>
+                    <input
+                      type="checkbox"
+                      aria-label={`Sélectionner la pièce ${label}`}
+                      title={readiness.reason ?? undefined}
+                      disabled={!readiness.ok}
+                      checked={readiness.ok && chosen.has(piece.id)}
+                      onChange={() => toggle(piece.id)}
+                    />
+                  </td>
+                  <td>{formatDate(piece.date)}</td>
+                  <td>{piece.journal}</td>
+                  <td>{piece.reference}</td>
+                  <td>{piece.libelle}</td>
+                  <AmountCell amount={piece.total_debit} />
+                  <AmountCell amount={piece.total_credit} />
+                  <DraftBalance piece={piece} readiness={readiness} />
+                  <td>
+                    <div class="row-actions">
+                      <button type="button" class="btn btn-small" onClick={() => onEdit(piece)}>Modifier</button>
+                      {confirming === piece.id ? (
+                        <button type="button" class="btn btn-small btn-danger" disabled={busy} onClick={() => remove(piece)}>
+                          Confirmer la suppression
+                        </button>
+                      ) : (
+                        <button type="button" class="btn btn-small" onClick={() => setConfirming(piece.id)}>Supprimer</button>
+                      )}
+                    </div>
+                  </td>
+                </tr>
+              );
+            })}
+          </tbody>
+        </table>
+      </div>
       {drafts.hasMore && (
         <div class="pager">
           <button type="button" class="btn" onClick={drafts.more}>Charger plus</button>

@@ -59,7 +59,10 @@ export function Comptabilite() {
       <TabBar
         label="Vues de la comptabilité"
         current={tab}
-        onSelect={setTab}
+        onSelect={(id) => {
+          setTab(id);
+          setNotice(null);
+        }}
         tabs={[
           { id: 'journal', label: 'Journal' },
           { id: 'brouillard', label: drafts.status === 'ready' ? `Brouillard (${draftCount})` : 'Brouillard' },

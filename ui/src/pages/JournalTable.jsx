@@ -19,41 +19,43 @@ export function JournalTable({ pages, onReverse }) {
   const empty = pages.status === 'loading' ? 'Chargement...' : 'Aucune écriture enregistrée pour le moment.';
   return (
     <>
-      <table class="table journal-table">
-        <thead>
-          <tr>
-            <th>Date</th>
-            <th>Pièce</th>
-            <th>Compte</th>
-            <th>Libellé</th>
-            <th>Débit</th>
-            <th>Crédit</th>
-          </tr>
-        </thead>
-        <tbody>
-          {rows.length === 0 ? (
-            <tr class="table-empty">
-              <td colSpan={6}>{empty}</td>
+      <div class="table-scroll">
+        <table class="table journal-table">
+          <thead>
+            <tr>
+              <th>Date</th>
+              <th>Pièce</th>
+              <th>Compte</th>
+              <th>Libellé</th>
+              <th>Débit</th>
+              <th>Crédit</th>
             </tr>
-          ) : rows.map(({ key, piece, ligne, first }) => (
-            <tr key={key} class={piece.etat === 'brouillard' ? 'draft-line' : first ? 'piece-first' : undefined}>
-              <td>{formatDate(piece.date)}</td>
-              <PieceCell piece={piece} first={first} onReverse={onReverse} />
-              <td title={ligne.intitule ?? undefined}>{ligne.compte}</td>
-              <td>{ligne.libelle || piece.libelle}</td>
-              <AmountCell amount={ligne.debit} />
-              <AmountCell amount={ligne.credit} />
+          </thead>
+          <tbody>
+            {rows.length === 0 ? (
+              <tr class="table-empty">
+                <td colSpan={6}>{empty}</td>
+              </tr>
+            ) : rows.map(({ key, piece, ligne, first }) => (
+              <tr key={key} class={piece.etat === 'brouillard' ? 'draft-line' : first ? 'piece-first' : undefined}>
+                <td>{formatDate(piece.date)}</td>
+                <PieceCell piece={piece} first={first} onReverse={onReverse} />
+                <td title={ligne.intitule ?? undefined}>{ligne.compte}</td>
+                <td>{ligne.libelle || piece.libelle}</td>
+                <AmountCell amount={ligne.debit} />
+                <AmountCell amount={ligne.credit} />
+              </tr>
+            ))}
+          </tbody>
+          <tfoot>
+            <tr class="journal-total" style={{ background: '#f8f9fa' }}>
+              <td colSpan={4}>Total</td>
+              <td>{formatAmount(totals.debit)}</td>
+              <td>{formatAmount(totals.credit)}</td>
             </tr>
-          ))}
-        </tbody>
-        <tfoot>
-          <tr class="journal-total" style={{ background: '#f8f9fa' }}>
-            <td colSpan={4}>Total</td>
-            <td>{formatAmount(totals.debit)}</td>
-            <td>{formatAmount(totals.credit)}</td>
-          </tr>
-        </tfoot>
-      </table>
+          </tfoot>
+        </table>
+      </div>
       <Pager pages={pages} />
     </>
   );
