@@ -32,7 +32,9 @@ Result<std::optional<std::int64_t>> lookup(sqlite3* db, const char* sql, std::st
 
 std::string line_prefix(std::size_t line) { return "Ligne " + std::to_string(line) + " : "; }
 
-Result<void> check_line(sqlite3* db, const Ligne& ligne, std::size_t line) {
+// `accounts` looks up the length of an account number (?1) in the chart;
+// prepared once per voucher and reused for each line.
+Result<void> check_line(store::Statement& accounts, const Ligne& ligne, std::size_t line) {
   if (ligne.debit.is_negative() || ligne.credit.is_negative()) {
     return make_error(line_prefix(line) + "un montant ne peut pas être négatif.");
   }
@@ -43,12 +45,14 @@ Result<void> check_line(sqlite3* db, const Ligne& ligne, std::size_t line) {
     return make_error(line_prefix(line) + "une ligne doit porter un débit ou un crédit.");
   }
   if (ligne.compte.empty()) return make_error(line_prefix(line) + "choisissez un compte.");
-  auto length = lookup(db, "SELECT length(numero) FROM comptes WHERE numero = ?1", ligne.compte);
-  if (!length) return make_error(length.error());
-  if (!*length) {
+  accounts.reset();
+  if (auto bound = accounts.bind_text(1, ligne.compte); !bound) return bound;
+  auto row = accounts.step();
+  if (!row) return make_error(row.error());
+  if (!*row) {
     return make_error(line_prefix(line) + "le compte " + ligne.compte + " n'existe pas dans le plan comptable.");
   }
-  if (**length == 1) {
+  if (sqlite3_column_int(accounts.get(), 0) == 1) {
     return make_error(line_prefix(line) + "le compte " + ligne.compte +
                       " est une classe ; choisissez un compte de cette classe.");
   }
@@ -102,10 +106,12 @@ Result<void> check_piece(sqlite3* db, const Piece& piece) {
     return make_error("Le journal « " + piece.journal + " » n'existe pas (AC, VT, BQ, CA, OD ou AN).");
   }
   if (piece.lignes.size() < 2) return make_error("Une pièce doit comporter au moins deux lignes.");
+  auto accounts = store::Statement::prepare(db, "SELECT length(numero) FROM comptes WHERE numero = ?1");
+  if (!accounts) return make_error(accounts.error());
   Fcfa debit, credit;
   for (std::size_t i = 0; i < piece.lignes.size(); ++i) {
     const Ligne& ligne = piece.lignes[i];
-    if (auto checked = check_line(db, ligne, i + 1); !checked) return checked;
+    if (auto checked = check_line(*accounts, ligne, i + 1); !checked) return checked;
     auto new_debit = debit.plus(ligne.debit);
     auto new_credit = credit.plus(ligne.credit);
     if (!new_debit || !new_credit) {
