@@ -30,10 +30,11 @@ export function Comptabilite() {
   const [reversing, setReversing] = useState(null);
   const [lineDialog, setLineDialog] = useState(false);
   const [notice, setNotice] = useState(null);
-  const comptes = useRecordList('get_comptes');
+  // The journal asks first: the core answers in turn, and its page is what the user waits for.
   const query = filtersToQuery(filters);
   const pages = usePiecePages(query.query ?? null);
   const drafts = useDraftList();
+  const comptes = useRecordList('get_comptes');
 
   const changed = (message) => {
     setNotice(message);
