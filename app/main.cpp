@@ -12,6 +12,7 @@
 #include "backup/daily_copy.h"
 #include "backup/online_copy.h"
 #include "bridge/file_command_table.h"
+#include "bridge/ledger_command_table.h"
 #include "bridge/record_command_table.h"
 #include "app/app.h"
 #include "core/data_directory.h"
@@ -73,11 +74,13 @@ int main(int argc, char** argv) {
   auto connection = store::open_database();
   if (!connection) fail_startup("Erreur lors de l'initialisation de la base de données", connection.error());
 
-  // 2-5. The builder, the shared connection, the six commands, the listener.
+  // 2-5. The builder, the shared connection, the six record commands and
+  // the books' commands, the listener.
   core::AppBuilder builder;
   auto& db = builder.manage<store::DbConnection>(std::move(*connection));
   make_todays_copy(db);
-  auto commands = bridge::record_commands();
+  bridge::CommandTable commands = bridge::record_commands();
+  commands.include(bridge::ledger_commands());
   bridge::add_file_commands(commands);
   builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {

@@ -6,6 +6,13 @@ ReplySlot::~ReplySlot() {
   if (!sent_) send_(make_error("command " + command_ + " ended without an answer"));
 }
 
+bool ReplySlot::claim() {
+  std::lock_guard lock(mutex_);
+  if (sent_) return false;
+  sent_ = true;
+  return true;
+}
+
 void ReplySlot::send(const Result<Json>& outcome) {
   {
     std::lock_guard lock(mutex_);

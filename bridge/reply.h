@@ -32,6 +32,10 @@ class ReplySlot {
   // Any thread. Sends `outcome` unless an answer was sent already.
   void send(const Result<Json>& outcome);
 
+  // Any thread. Marks the call answered by other means; false when an answer
+  // was sent already.
+  bool claim();
+
  private:
   std::string command_;
   std::mutex mutex_;
@@ -70,6 +74,10 @@ class Deferral {
   // After the handler returned: answers with `outcome` unless the handler
   // took the reply and succeeded so far. An error returned after taking the
   // reply still answers (and any later answer is dropped).
+  // For an answer the runtime sends itself (a command's own JSON text): true
+  // when nothing was sent yet, and nothing will be sent after.
+  bool claim() { return slot_->claim(); }
+
   void finish(const Result<Json>& outcome) {
     if (!taken_ || !outcome) slot_->send(outcome);
   }

@@ -69,10 +69,17 @@ void Runtime::handle_message(shell::Window& from, const std::string& text) {
     // A page that cannot be reached any more has nobody to tell.
     (void)from.evaluate_script(answer_script(success, failure, outcome));
   });
-  deferral.finish(route(from, *message, deferral));
+  std::optional<Result<core::WrittenJson>> written;
+  const Result<Json> outcome = route(from, *message, deferral, written);
+  if (written) {
+    if (deferral.claim()) (void)from.evaluate_script(answer_script(message->callback, message->error, *written));
+    return;
+  }
+  deferral.finish(outcome);
 }
 
-Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferral& deferral) {
+Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferral& deferral,
+                            std::optional<Result<core::WrittenJson>>& written) {
   const std::string url = from.url();
   if (!is_same_origin(url, config_.origin)) {
     return make_error("no access scope is defined for window `" + from.label() + "` and URL `" + url + "`");
@@ -81,6 +88,10 @@ Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferra
   if (message.cmd.starts_with("plugin:")) {
     const std::string rest = message.cmd.substr(7);
     return make_error("plugin " + rest.substr(0, rest.find('|')) + " not found");
+  }
+  if (const WrittenHandler* writer = commands_.find_written(message.cmd)) {
+    written = (*writer)(CommandCall{message.cmd, message.args, state_, &deferral});
+    return Json(nullptr);
   }
   const CommandHandler* handler = commands_.find(message.cmd);
   if (handler == nullptr) return make_error("command " + message.cmd + " not found");

@@ -74,8 +74,10 @@ class Runtime {
 
   // Steps 4 to 9 of a message's handling: origin, services, plug-ins,
   // commands. Returns the outcome to answer with; a command that answers
-  // later takes `deferral`'s reply.
-  Result<Json> route(shell::Window& from, const Message& message, Deferral& deferral);
+  // later takes `deferral`'s reply, and commands that write their own JSON
+  // text answer through `written`.
+  Result<Json> route(shell::Window& from, const Message& message, Deferral& deferral,
+                     std::optional<Result<core::WrittenJson>>& written);
 
   RuntimeConfig config_;
   StateRegistry state_;

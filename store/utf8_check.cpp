@@ -1,5 +1,8 @@
 #include "store/utf8_check.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace store {
 
 namespace {
@@ -27,6 +30,13 @@ SequenceShape shape_of(unsigned char lead) {
 std::optional<std::string> find_invalid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Plain ASCII, eight bytes at a time: most stored text is nothing else.
+    std::uint64_t word;
+    while (i + sizeof word <= bytes.size() && (std::memcpy(&word, bytes.data() + i, sizeof word),
+                                               (word & 0x8080808080808080ull) == 0)) {
+      i += sizeof word;
+    }
+    if (i >= bytes.size()) break;
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const SequenceShape shape = shape_of(lead);
     const auto invalid = [&](std::size_t good) {

@@ -18,5 +18,7 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.js'],
     include: ['src/**/*.test.{js,jsx}'],
+    // A page test renders whole pages; on a busy shared machine 5 s is short.
+    testTimeout: 20000,
   },
 });

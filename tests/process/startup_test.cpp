@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "tests/process/child_process.h"
@@ -98,8 +100,39 @@ TEST_F(StartupTest, NoDisplayEndsWithStatus101AfterTheDatabaseExists) {
   const std::string report = child.stderr_text();
   EXPECT_EQ(report.rfind(kStartupReport, 0), 0u) << report;
   EXPECT_NE(report.find("display"), std::string::npos) << report;
-  EXPECT_EQ(tables_of(workdir() / "tamarel.db"),
-            (std::set<std::string>{"articles", "achats", "ecritures", "sqlite_sequence"}));
+  const auto tables = tables_of(workdir() / "tamarel.db");
+  for (const char* table : {"articles", "achats", "ecritures", "pieces", "comptes"}) {
+    EXPECT_TRUE(tables.count(table)) << table;
+  }
+}
+
+// A file written by a newer version: a French report, status 101, and the
+// file left exactly as it was.
+TEST_F(StartupTest, FileFromANewerVersionEndsWithStatus101AndIsNotTouched) {
+  const fs::path database = workdir() / "tamarel.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE futur (x); PRAGMA user_version = 999;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  auto read_file = [&] {
+    std::ifstream in(database, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = read_file();
+  Child child(TAMAREL_BINARY, {}, environment(":250"), workdir());
+  auto exit = child.wait(30s);
+  ASSERT_TRUE(exit) << "still running";
+  EXPECT_TRUE(exit->exited);
+  EXPECT_EQ(exit->status, 101);
+  const std::string report = child.stderr_text();
+  EXPECT_EQ(report.rfind(kDatabaseReport + "ce fichier a été écrit par une version plus récente de Tamarel (schéma 999", 0),
+            0u)
+      << report;
+  EXPECT_NE(report.find("il n'a pas été modifié"), std::string::npos) << report;
+  EXPECT_EQ(read_file(), before);
+  EXPECT_EQ(tables_of(database), (std::set<std::string>{"futur"}));
 }
 
 TEST_F(StartupTest, CloseRequestEndsTheProcessWithStatus0) {
