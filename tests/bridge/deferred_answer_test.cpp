@@ -76,7 +76,7 @@ TEST_F(DeferredAnswer, ComesOnceFromAnotherThreadWhileOtherCallsAreAnswered) {
 TEST_F(DeferredAnswer, AnErrorReturnedAfterTakingTheReplyAnswersAtOnce) {
   taken->fail_after_taking = true;
   post("later", 1, 2);
-  EXPECT_EQ(window.scripts(), (std::vector<std::string>{bridge::answer_script(1, 2, make_error("refused at once"))}));
+  EXPECT_EQ(window.scripts(), (std::vector<std::string>{bridge::answer_script(1, 2, Result<Json>(make_error("refused at once")))}));
   taken->replies[0](Result<Json>(Json(1)));
   EXPECT_EQ(window.scripts().size(), 1u);
 }
@@ -85,7 +85,7 @@ TEST_F(DeferredAnswer, AReplyDroppedUnansweredStillAnswersTheCall) {
   post("later", 1, 2);
   taken->replies.clear();
   EXPECT_EQ(window.scripts(),
-            (std::vector<std::string>{bridge::answer_script(1, 2, make_error("command later ended without an answer"))}));
+            (std::vector<std::string>{bridge::answer_script(1, 2, Result<Json>(make_error("command later ended without an answer")))}));
 }
 
 TEST(Later, CannotBeHadWhereNobodyWaits) {

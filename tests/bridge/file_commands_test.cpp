@@ -69,7 +69,7 @@ class FileCommands : public testing::Test {
     runtime->handle_message(window, message.dump());
   }
   static std::string success(const Json& value) { return bridge::answer_script(1, 2, Result<Json>(value)); }
-  static std::string failure(const std::string& text) { return bridge::answer_script(1, 2, make_error(text)); }
+  static std::string failure(const std::string& text) { return bridge::answer_script(1, 2, Result<Json>(make_error(text))); }
 
   TempDir dir;
   FakeHost host;
