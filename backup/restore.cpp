@@ -2,6 +2,7 @@
 
 #include "backup/database_check.h"
 #include "backup/online_copy.h"
+#include "store/migration.h"
 
 namespace backup {
 
@@ -29,6 +30,14 @@ Result<void> restore_copy(store::DbConnection& db, const std::string& path, cons
     return make_error(checked ? kForeignFile : checked.error());
   }
   if (auto checked = check_tamarel_database(candidate->get()); !checked) return checked;
+  // A copy made by a newer version would come back with a schema this
+  // program cannot keep: refuse it before anything changes.
+  auto version = store::schema_version(candidate->get());
+  if (!version) return make_error(kDamagedFile);
+  if (*version > store::latest_schema_version()) {
+    return make_error("Cette sauvegarde a été faite par une version plus récente de Tamarel : mettez le programme à "
+                      "jour avant de la restaurer. Vos données sont inchangées.");
+  }
 
   std::filesystem::create_directories(keep_as.parent_path(), error);
   if (auto kept = write_copy(db, keep_as.string()); !kept) {
@@ -37,7 +46,14 @@ Result<void> restore_copy(store::DbConnection& db, const std::string& path, cons
   }
   auto replaced = replace_contents(db, candidate->get());
   sqlite3_exec(candidate->get(), "COMMIT", nullptr, nullptr, nullptr);
-  return replaced;
+  if (!replaced) return replaced;
+  // A copy from an earlier version gets the steps it lacks, as at start-up.
+  auto lock = db.lock();
+  if (auto migrated = store::migrate(lock.get()); !migrated) {
+    return make_error("La sauvegarde a été restaurée mais n'a pas pu être mise à niveau (" + migrated.error() +
+                      ") : redémarrez Tamarel.");
+  }
+  return {};
 }
 
 }  // namespace backup

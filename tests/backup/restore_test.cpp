@@ -9,6 +9,8 @@
 #include "backup/database_check.h"
 #include "backup/online_copy.h"
 #include "backup/restore.h"
+#include "store/migration.h"
+#include "store/schema.h"
 #include "tests/backup/books.h"
 #include "tests/store/temp_dir.h"
 
@@ -85,9 +87,24 @@ TEST_F(Restore, AGoodCopyReplacesTheBooksAfterTheCurrentOnesAreKept) {
 TEST_F(Restore, AcceptsACopyWithTablesALaterVersionAdded) {
   const std::string copy = dir.file("later.db");
   make_books(copy, 2);
-  run_sql(copy, "CREATE TABLE journaux (code TEXT PRIMARY KEY); INSERT INTO journaux VALUES ('AC');");
+  run_sql(copy, "CREATE TABLE notes_futures (texte TEXT); INSERT INTO notes_futures VALUES ('plus tard');");
   ASSERT_TRUE(backup::restore_copy(*db, copy, keep_as).ok());
   EXPECT_EQ(codes(), (std::vector<std::string>{"R0", "R1"}));
+}
+
+TEST_F(Restore, BringsACopyFromAnEarlierVersionUpToDate) {
+  // A copy made before the books existed: only the three original tables.
+  const std::string copy = dir.file("earlier.db");
+  for (std::string_view sql : store::kSchema) run_sql(copy, std::string(sql));
+  run_sql(copy, "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
+                "VALUES ('E1', 'Ancien', 1, 0, 10, 'Divers')");
+  auto restored = backup::restore_copy(*db, copy, keep_as);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(codes(), (std::vector<std::string>{"E1"}));
+  auto lock = db->lock();
+  auto version = store::schema_version(lock.get());
+  ASSERT_TRUE(version.ok());
+  EXPECT_EQ(*version, store::latest_schema_version());
 }
 
 struct Refusal {
@@ -124,6 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                   damage_middle(p, 8192);
                 },
                 backup::kDamagedFile},
+        Refusal{"a_copy_from_a_newer_version",
+                [](const std::string& p) {
+                  make_books(p, 1);
+                  run_sql(p, "PRAGMA user_version = " + std::to_string(store::latest_schema_version() + 1));
+                },
+                "Cette sauvegarde a été faite par une version plus récente de Tamarel : mettez le programme à "
+                "jour avant de la restaurer. Vos données sont inchangées."},
         Refusal{"another_sqlite_database",
                 [](const std::string& p) { run_sql(p, "CREATE TABLE clients (id INTEGER, nom TEXT);"); },
                 backup::kForeignFile},
