@@ -10,10 +10,10 @@ namespace {
 // names. Everything the script relies on is captured before page code runs.
 //
 // The invoke key never enters an object, an array or a call that page code
-// can observe: the caller's message is serialised first, member by member,
-// and the key is put in front of that text by string concatenation alone.
-// During serialisation page code does run (getters, toJSON, proxies, Map
-// iterators), but all it can see is the caller's own data.
+// can observe: the caller's message is serialised first, and the key is put
+// in front of that text by string concatenation alone. During serialisation
+// page code does run (getters, toJSON, proxies, a Map's iterator), but all it
+// can see is the caller's own data.
 constexpr const char* kBody = R"JS((function (invokeKey) {
   "use strict";
   if (window.top !== window) return;
@@ -21,12 +21,15 @@ constexpr const char* kBody = R"JS((function (invokeKey) {
   var DELIVERY = @DELIVERY@;
   var defineProperty = Object.defineProperty;
   var freeze = Object.freeze;
+  var create = Object.create;
   var keys = Object.keys;
   var fromEntries = Object.fromEntries;
   var stringify = JSON.stringify;
-  var apply = Reflect.apply;
-  var isPrototypeOf = Object.prototype.isPrototypeOf;
-  var MapPrototype = Map.prototype;
+  var call = Function.prototype.call;
+  // isMap(value) and sliceFrom(text, start) run the captured built-ins with
+  // no lookup on page-replaceable objects.
+  var isMap = call.bind(Object.prototype.isPrototypeOf, Map.prototype);
+  var sliceFrom = call.bind(String.prototype.slice);
   var crypto = window.crypto;
   var getRandomValues = crypto.getRandomValues.bind(crypto);
   var handlers = window.webkit && window.webkit.messageHandlers;
@@ -40,33 +43,33 @@ constexpr const char* kBody = R"JS((function (invokeKey) {
     post(text);
   }
 
-  // A Map is written as a plain object with its entries. The test is made
-  // against the prototype captured above, so no page-defined
+  // A Map is written as a plain object with its entries. The test walks the
+  // prototype chain against Map.prototype captured above, so no page-defined
   // Symbol.hasInstance is ever asked.
   function writeMaps(name, value) {
-    if (typeof value !== "object" || value === null) return value;
-    return apply(isPrototypeOf, MapPrototype, [value]) ? fromEntries(value) : value;
+    return typeof value === "object" && value !== null && isMap(value) ? fromEntries(value) : value;
   }
 
-  // The caller's own members as JSON text (",\"name\":value" each), in the
-  // order of Object.keys; members JSON cannot write are left out, as
-  // JSON.stringify leaves them out of an object. A member named like the key
-  // is dropped: the key is ours to give.
-  function members(message) {
+  // The caller's own enumerable members, copied into an object without
+  // prototype (a member "__proto__" stays a member). A member named like the
+  // key is dropped: the key is ours to give. A toJSON function, which JSON
+  // would not write anyway, is left out so that the copy is always written as
+  // an object ("{...}").
+  function copyOf(message) {
+    var copy = create(null);
     var names = keys(message);
-    var text = "";
     for (var i = 0; i < names.length; i++) {
       var name = names[i];
-      if (name === "__CORE_INVOKE_KEY__") continue;
-      var value = stringify(message[name], writeMaps);
-      if (value === undefined) continue;
-      text += "," + stringify(name) + ":" + value;
+      var value = message[name];
+      if (name === "__CORE_INVOKE_KEY__" || (name === "toJSON" && typeof value === "function")) continue;
+      copy[name] = value;
     }
-    return text;
+    return copy;
   }
 
   function send(message) {
-    forward(envelope + members(message) + "}");
+    var text = stringify(copyOf(message), writeMaps);
+    forward(text === "{}" ? envelope + "}" : envelope + "," + sliceFrom(text, 1));
   }
 
   function transformCallback(callback, once) {
