@@ -28,6 +28,7 @@ shell::WindowConfig window_config(const WindowSettings& w, const std::string& or
   c.label = w.label;
   c.title = w.title;
   c.url = origin + "/";  // the page "index.html" is the origin's root
+  c.origin = origin;
   c.width = w.width;
   c.height = w.height;
   c.min_width = w.min_width;
@@ -101,13 +102,14 @@ App::~App() = default;
 Result<void> App::create_windows(const BuildInputs& inputs) {
   for (const WindowSettings& w : settings_.windows) {
     shell::WindowCallbacks callbacks;
-    // All three run on the main thread.
+    // All four run on the main thread.
     callbacks.on_message = [this](shell::Window& from, const std::string& text) {
       runtime_->handle_message(from, text);
     };
     callbacks.on_event = [this](shell::Window& window, const shell::WindowEvent& event) {
       on_window_event(window, event);
     };
+    callbacks.on_outside_link = [this](shell::Window&, const std::string& url) { runtime_->open_outside(url); };
     callbacks.serve = [this](const std::string& url) -> std::optional<shell::Response> {
       if (!page_files_) return std::nullopt;
       return serve_page_request(*page_files_, url, settings_.page.origin);

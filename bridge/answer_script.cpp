@@ -23,10 +23,15 @@ void append_escaped(std::string& out, std::string_view text) {
   }
 }
 
+// In a script literal, a member "__proto__" sets the object's prototype
+// instead of being a member; JSON.parse keeps it a member. The JSON writer
+// escapes no "_", so the name always appears as this text.
+bool may_name_proto(const std::string& json_text) { return json_text.find("\"__proto__\"") != std::string::npos; }
+
 // Appends the argument expression for `json_text` (see callback_argument).
 void append_argument(std::string& out, const std::string& json_text) {
   const bool container = !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
-  if (json_text.size() <= kLiteralLimit || !container) {
+  if (!container || (json_text.size() <= kLiteralLimit && !may_name_proto(json_text))) {
     out += json_text;
     return;
   }

@@ -21,8 +21,9 @@ inline constexpr std::size_t kLiteralLimit = 10240;
 
 // The argument expression for the JSON text `json_text`: the text itself, or
 // "JSON.parse('…')" with every backslash and single quote escaped when the
-// text is longer than kLiteralLimit bytes, starts with "{" or "[" and the
-// wrapped form stays below 2^30 - 2 bytes.
+// text starts with "{" or "[", is longer than kLiteralLimit bytes or holds a
+// member named "__proto__" (which a literal would make the prototype), and
+// the wrapped form stays below 2^30 - 2 bytes.
 std::string callback_argument(const std::string& json_text);
 
 // The script calling global "_" + id with `json_text`, or writing a console

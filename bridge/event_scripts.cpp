@@ -1,5 +1,6 @@
 #include "bridge/event_scripts.h"
 
+#include "bridge/answer_script.h"
 #include "bridge/json_text.h"
 
 namespace bridge {
@@ -40,7 +41,7 @@ std::string delivery_script(const EventNames& names, const std::string& event,
                             const std::optional<std::string>& window_label, const std::string& payload_json) {
   return "(function(){var deliver=window[" + quoted(names.delivery) + "];"
          "if(typeof deliver===\"function\"){deliver({event:" + quoted(event) +
-         ",windowLabel:" + label_literal(window_label) + ",payload:" + payload_json + "});}})();";
+         ",windowLabel:" + label_literal(window_label) + ",payload:" + callback_argument(payload_json) + "});}})();";
 }
 
 }  // namespace bridge

@@ -29,7 +29,9 @@ std::string listen_script(const EventNames& names, const std::string& event, std
 std::string unlisten_script(const EventNames& names, const std::string& event, std::uint32_t id);
 
 // Calls the page's delivery function, when it exists, with {event,
-// windowLabel, payload}; `payload_json` is JSON text ("null" for none).
+// windowLabel, payload}; `payload_json` is JSON text ("null" for none),
+// written as callback_argument writes an answer, so every member of the
+// payload stays a member.
 std::string delivery_script(const EventNames& names, const std::string& event,
                             const std::optional<std::string>& window_label, const std::string& payload_json);
 

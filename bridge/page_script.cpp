@@ -7,9 +7,13 @@ namespace bridge {
 namespace {
 
 // The body, with @LISTENERS@ and @DELIVERY@ standing for the two property
-// names. Everything the script relies on is captured before page code runs,
-// so a page cannot intercept the key by replacing JSON.stringify, the
-// message handler or a setter on Object.prototype.
+// names. Everything the script relies on is captured before page code runs.
+//
+// The invoke key never enters an object, an array or a call that page code
+// can observe: the caller's message is serialised first, and the key is put
+// in front of that text by string concatenation alone. During serialisation
+// page code does run (getters, toJSON, proxies, a Map's iterator), but all it
+// can see is the caller's own data.
 constexpr const char* kBody = R"JS((function (invokeKey) {
   "use strict";
   if (window.top !== window) return;
@@ -21,28 +25,51 @@ constexpr const char* kBody = R"JS((function (invokeKey) {
   var keys = Object.keys;
   var fromEntries = Object.fromEntries;
   var stringify = JSON.stringify;
-  var MapType = Map;
+  var call = Function.prototype.call;
+  // isMap(value) and sliceFrom(text, start) run the captured built-ins with
+  // no lookup on page-replaceable objects.
+  var isMap = call.bind(Object.prototype.isPrototypeOf, Map.prototype);
+  var sliceFrom = call.bind(String.prototype.slice);
   var crypto = window.crypto;
   var getRandomValues = crypto.getRandomValues.bind(crypto);
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.ipc;
   var post = channel ? channel.postMessage.bind(channel) : null;
+  // The start of every message: its first member is the key.
+  var envelope = '{"__CORE_INVOKE_KEY__":' + stringify(invokeKey);
 
   function forward(text) {
-    if (post) return post(text);
-    window.webkit.messageHandlers.ipc.postMessage(text);
+    if (!post) throw new Error("no message channel in this page");
+    post(text);
   }
 
+  // A Map is written as a plain object with its entries. The test walks the
+  // prototype chain against Map.prototype captured above, so no page-defined
+  // Symbol.hasInstance is ever asked.
   function writeMaps(name, value) {
-    return value instanceof MapType ? fromEntries(value) : value;
+    return typeof value === "object" && value !== null && isMap(value) ? fromEntries(value) : value;
   }
 
-  function send(key, message) {
+  // The caller's own enumerable members, copied into an object without
+  // prototype (a member "__proto__" stays a member). A member named like the
+  // key is dropped: the key is ours to give. A toJSON function, which JSON
+  // would not write anyway, is left out so that the copy is always written as
+  // an object ("{...}").
+  function copyOf(message) {
     var copy = create(null);
     var names = keys(message);
-    for (var i = 0; i < names.length; i++) copy[names[i]] = message[names[i]];
-    copy.__CORE_INVOKE_KEY__ = key;
-    forward(stringify(copy, writeMaps));
+    for (var i = 0; i < names.length; i++) {
+      var name = names[i];
+      var value = message[name];
+      if (name === "__CORE_INVOKE_KEY__" || (name === "toJSON" && typeof value === "function")) continue;
+      copy[name] = value;
+    }
+    return copy;
+  }
+
+  function send(message) {
+    var text = stringify(copyOf(message), writeMaps);
+    forward(text === "{}" ? envelope + "}" : envelope + "," + sliceFrom(text, 1));
   }
 
   function transformCallback(callback, once) {
@@ -81,11 +108,11 @@ constexpr const char* kBody = R"JS((function (invokeKey) {
     return { value: value, writable: false, configurable: false, enumerable: false };
   };
   defineProperty(window, "ipc", constant(freeze({ postMessage: function (text) { forward(String(text)); } })));
-  defineProperty(window, "__CORE_IPC__", constant(freeze(send.bind(null, invokeKey))));
+  defineProperty(window, "__CORE_IPC__", constant(freeze(send.bind(null))));
   defineProperty(window, "__CORE__", constant(freeze({ transformCallback: transformCallback, convertFileSrc: convertFileSrc })));
   defineProperty(window, DELIVERY, constant(deliver));
 
-  send(invokeKey, {
+  send({
     cmd: "__initialized",
     callback: transformCallback(null, true),
     error: transformCallback(null, true),

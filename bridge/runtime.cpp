@@ -98,6 +98,11 @@ Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferra
   return (*handler)(CommandCall{message.cmd, message.args, state_, &deferral});
 }
 
+void Runtime::open_outside(const std::string& url) {
+  auto opened = services_.open(url);
+  if (!opened) std::fprintf(stderr, "bridge: a link to an outside address was not opened: %s\n", opened.error().c_str());
+}
+
 void Runtime::handle_window_event(shell::Window& window, const shell::WindowEvent& event) {
   events_.window_event(window, event);
 }

@@ -52,6 +52,12 @@ class Runtime {
   // without the right key a line on standard error only.
   void handle_message(shell::Window& from, const std::string& text);
 
+  // Main thread: an outside address a person clicked in a page (the window
+  // stayed on its page). Opened with the system's default handler when the
+  // Shell service's open scope allows it, like the page's own "open"; a
+  // refusal or failure is written to standard error.
+  void open_outside(const std::string& url);
+
   // Main thread: a window event, delivered only to windows whose page
   // listens for it.
   void handle_window_event(shell::Window& window, const shell::WindowEvent& event);

@@ -104,12 +104,16 @@ Result<Json> Services::window(shell::Window& from, const std::string& op, const 
                               "currentMonitor", "availableMonitors"});
 }
 
+Result<void> Services::open(const std::string& target) {
+  if (!scope_.allows(target)) return make_error("the target `" + target + "` is not allowed by the open scope");
+  return host_.open_with_default_handler(target);
+}
+
 Result<Json> Services::shell(const std::string& op, const Json& request) {
   if (op == "open") {
     auto target = required_string(request, "target");
     if (!target) return make_error(target.error());
-    if (!scope_.allows(*target)) return make_error("the target `" + *target + "` is not allowed by the open scope");
-    auto opened = host_.open_with_default_handler(*target);
+    auto opened = open(*target);
     if (!opened) return make_error(opened.error());
     return Json(nullptr);
   }

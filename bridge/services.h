@@ -86,6 +86,10 @@ class Services {
   // `args`, with a value or an error text.
   Result<Json> handle(shell::Window& from, const std::string& service, const Json& args);
 
+  // The Shell service's "open": `target` with the system's default handler
+  // when the open scope allows it, else the scope's refusal text.
+  Result<void> open(const std::string& target);
+
  private:
   Result<Json> event(shell::Window& from, const std::string& op, const Json& request);
   Result<Json> app(const std::string& op);

@@ -43,6 +43,9 @@ struct WindowConfig {
   std::string label;
   std::string title;
   std::string url;  // first page to load, e.g. "core://localhost/"
+  // The page's own origin ("core://localhost"): the only one the main frame
+  // may show and the only one the init scripts run on (navigation_policy.h).
+  std::string origin;
   int width = 800;
   int height = 600;
   std::optional<int> min_width, min_height;
@@ -59,7 +62,8 @@ struct WindowConfig {
   bool always_on_top = false;
   bool skip_taskbar = false;
   std::optional<Icon> icon;
-  // Scripts run at document start in the top frame of every page, in order.
+  // Scripts run at document start in the top frame of every page of
+  // `origin`, in order.
   std::vector<std::string> init_scripts;
 };
 
@@ -69,6 +73,9 @@ struct WindowCallbacks {
   std::function<void(Window&, const std::string& text)> on_message;
   // A window event, after the backend's own handling of it.
   std::function<void(Window&, const WindowEvent&)> on_event;
+  // An outside address a person clicked in the page; the window stayed on
+  // its page and nothing was opened (the program may open it elsewhere).
+  std::function<void(Window&, const std::string& url)> on_outside_link;
   // A request for the page's own origin (full address, e.g.
   // "core://localhost/assets/x.js"); nothing means the load fails.
   std::function<std::optional<Response>(const std::string& url)> serve;

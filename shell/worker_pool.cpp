@@ -1,6 +1,8 @@
 #include "shell/worker_pool.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace shell {
 
@@ -45,10 +47,16 @@ void WorkerPool::work() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
+    // A failing background task must not take the process down with it, but
+    // it must not vanish unseen either: the tasks report their own failures
+    // (the updater as an "ERROR" status), and whatever escapes still leaves
+    // a line on standard error.
     try {
       task();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "worker: a background task failed: %s\n", e.what());
     } catch (...) {
-      // A failing background task must not take the process down with it.
+      std::fprintf(stderr, "worker: a background task failed\n");
     }
   }
 }

@@ -22,8 +22,8 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // Queues `task` to run on one of the workers. Any thread. Tasks start in
-  // the order they were submitted; an exception escaping a task is dropped
-  // there so the worker keeps serving.
+  // the order they were submitted; an exception escaping a task is written to
+  // standard error and dropped there so the worker keeps serving.
   void submit(std::function<void()> task);
 
   // True once the threads exist (after the first submit).

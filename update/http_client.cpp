@@ -6,6 +6,8 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace update {
 namespace {
@@ -27,10 +29,13 @@ struct SlistDeleter {
 struct Transfer {
   CURL* curl = nullptr;
   const std::function<BodyDecision(const ResponseHead&)>* on_head = nullptr;
-  const std::function<void(std::string_view)>* on_piece = nullptr;
+  const std::function<BodyDecision(std::string_view)>* on_piece = nullptr;
   ResponseHead head;
   bool head_delivered = false;
   bool stopped = false;  // the reader chose to stop: not an error
+  // An exception thrown by the reader, caught before it could cross curl's
+  // C frames; the transfer ends and http_get reports it.
+  std::optional<std::string> failure;
 };
 
 std::string_view trim(std::string_view s) {
@@ -49,15 +54,35 @@ bool iequals_prefix(std::string_view line, std::string_view name) {
 
 // Header lines of every response in a redirect chain arrive here; a new
 // status line starts a new response, so only the final one's headers remain.
-std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) noexcept {
   auto* t = static_cast<Transfer*>(user);
   std::string_view line(data, size * count);
   if (line.rfind("HTTP/", 0) == 0) {
     t->head.content_length.reset();
   } else if (iequals_prefix(line, "content-length:")) {
-    t->head.content_length = std::string(trim(line.substr(15)));
+    // A header line is at most curl's own limit (100 kB), but even that
+    // allocation must not throw through curl.
+    try {
+      t->head.content_length = std::string(trim(line.substr(15)));
+    } catch (...) {
+      t->head.content_length.reset();
+    }
   }
   return size * count;
+}
+
+// Runs one of the reader's callbacks. Nothing may unwind through curl's C
+// frames, so an exception becomes the transfer's failure and a stop.
+template <typename Call>
+BodyDecision guarded(Transfer& t, Call&& call) {
+  try {
+    return call();
+  } catch (const std::exception& e) {
+    t.failure = std::string("unexpected failure while reading the response: ") + e.what();
+  } catch (...) {
+    t.failure = "unexpected failure while reading the response";
+  }
+  return BodyDecision::stop;
 }
 
 // Hands the head to the reader once. Returns false when the reader stops.
@@ -66,14 +91,19 @@ bool deliver_head(Transfer& t) {
   t.head_delivered = true;
   curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.head.status);
   t.head.reason = canonical_reason(t.head.status);
-  if ((*t.on_head)(t.head) == BodyDecision::stop) t.stopped = true;
+  if (guarded(t, [&] { return (*t.on_head)(t.head); }) == BodyDecision::stop) t.stopped = true;
   return !t.stopped;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+// curl's C frames call this: it must not throw (guarded does the catching).
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept {
   auto* t = static_cast<Transfer*>(user);
   if (!deliver_head(*t)) return 0;  // ends the transfer; reported as a stop
-  (*t->on_piece)(std::string_view(data, size * count));
+  const std::string_view piece(data, size * count);
+  if (guarded(*t, [&] { return (*t->on_piece)(piece); }) == BodyDecision::stop) {
+    t->stopped = true;
+    return 0;
+  }
   return size * count;
 }
 
@@ -87,7 +117,7 @@ std::string describe(CURLcode rc, const char* detail) {
 
 Result<ResponseHead> http_get(const HttpGet& request,
                               const std::function<BodyDecision(const ResponseHead&)>& on_head,
-                              const std::function<void(std::string_view)>& on_piece) {
+                              const std::function<BodyDecision(std::string_view)>& on_piece) {
   ensure_curl_initialised();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return Error{"failed to create an HTTP handle"};
@@ -108,9 +138,10 @@ Result<ResponseHead> http_get(const HttpGet& request,
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, request.max_redirects);
-  // Redirects may not leave http(s) (no file:// or other schemes).
+  // A redirect goes to https only: a plain hop would let anyone on the path
+  // answer for the update server (an older signed package, other notes).
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header_line);
@@ -119,9 +150,11 @@ Result<ResponseHead> http_get(const HttpGet& request,
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   if (request.ca_file) curl_easy_setopt(c, CURLOPT_CAINFO, request.ca_file->c_str());
   CURLcode rc = curl_easy_perform(c);
+  if (t.failure) return Error{*t.failure};
   if (t.stopped) return t.head;
   if (rc != CURLE_OK) return Error{describe(rc, detail)};
   deliver_head(t);  // a response without a body still has a head
+  if (t.failure) return Error{*t.failure};
   return t.head;
 }
 

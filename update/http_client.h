@@ -35,12 +35,15 @@ enum class BodyDecision { read, stop };
 
 // Sends the request. `on_head` sees the final response's head once, before
 // any body piece (also when there is no body); answering `stop` ends the
-// transfer without error. `on_piece` then gets each received piece in order.
-// Returns the head, or the HTTP client's description when the request could
-// not be sent or the body could not be read.
+// transfer without error. `on_piece` then gets each received piece in order
+// and may stop the transfer the same way (a body over the reader's limit).
+// Redirects are followed to https addresses only. Returns the head, or the
+// HTTP client's description when the request could not be sent or the body
+// could not be read, or the text of an exception one of the readers threw
+// (it never crosses libcurl).
 Result<ResponseHead> http_get(const HttpGet& request,
                               const std::function<BodyDecision(const ResponseHead&)>& on_head,
-                              const std::function<void(std::string_view piece)>& on_piece);
+                              const std::function<BodyDecision(std::string_view piece)>& on_piece);
 
 // The announced size: a decimal number with at most one leading "+", that fits
 // in 64 bits; anything else is none.

@@ -44,13 +44,32 @@ Result<Json> parse_manifest_body(const std::string& body) {
   }
 }
 
+bool over_limit(std::uint64_t held, std::uint64_t more) {
+  return more > kManifestLimit || held > kManifestLimit - more;
+}
+
 Attempt fetch_manifest(const std::string& url, const UpdaterSettings& settings) {
   HttpGet request{url, {"accept: application/json", "user-agent: core/updater"}, 10,
                   settings.ca_file};
   std::string body;
-  auto head = http_get(
-      request, [](const ResponseHead&) { return BodyDecision::read; },
-      [&body](std::string_view piece) { body.append(piece); });
+  bool too_large = false;
+  auto on_head = [&too_large](const ResponseHead& head) {
+    const auto announced = head.content_length ? parse_content_length(*head.content_length) : std::nullopt;
+    too_large = announced && *announced > kManifestLimit;
+    return too_large ? BodyDecision::stop : BodyDecision::read;
+  };
+  // The body is read whole, so it is refused as soon as it outgrows the limit.
+  auto on_piece = [&](std::string_view piece) {
+    too_large = over_limit(body.size(), piece.size());
+    if (too_large) return BodyDecision::stop;
+    body.append(piece);
+    return BodyDecision::read;
+  };
+  auto head = http_get(request, on_head, on_piece);
+  if (too_large) {
+    return Unreadable{network_error("the update manifest is larger than " + std::to_string(kManifestLimit) +
+                                    " bytes")};
+  }
   if (!head || head->status < 200 || head->status > 299) return TryNext{};
   if (head->status == 204) return Error{kNoUpdates};
   auto json = parse_manifest_body(body);

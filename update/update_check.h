@@ -1,6 +1,7 @@
 // Asking the update server whether a newer version exists.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,10 +24,15 @@ struct Update {
   std::string target;
 };
 
+// A manifest is a few hundred bytes; a body past this size (announced or
+// received) is refused while it arrives, so an endless one costs no memory.
+inline constexpr std::uint64_t kManifestLimit = 1024 * 1024;
+
 // Tries the manifest URLs in order (placeholders filled in) and returns the
 // offered update, newer or not. Fails with one of the updater's error texts:
 // "No updates available" for a 204, "Core API error: ..." for a body that is
-// not JSON, the last "JSON error: ..." for unreadable manifests, "Could not
+// not JSON, the last "JSON error: ..." for unreadable manifests (or "Network
+// error: the update manifest is larger than ..." for one over kManifestLimit), "Could not
 // fetch a valid release JSON from the remote" when no server answered, the
 // platform-missing text, or the preparation error when there is no URL.
 Result<Update> check_for_update(const UpdaterSettings& settings);

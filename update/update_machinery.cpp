@@ -1,9 +1,11 @@
 #include "update/update_machinery.h"
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "update/installation.h"
 #include "update/update_errors.h"
@@ -26,6 +28,19 @@ struct Machinery {
   std::optional<Update> offer;  // until an install request takes it
   std::atomic<bool> installing{false};
 };
+
+// Runs one background task of the updater on a worker. A failure nobody
+// expected (an exception from a library) still ends in an "ERROR" status with
+// its text, so the page never waits for a status that will not come. Other
+// throwables (a host's way to end the process) pass on.
+template <typename Task>
+void reporting_failures(Host& host, Task&& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    send_status(host, "ERROR", std::string("unexpected failure: ") + e.what());
+  }
+}
 
 // A failed check: "UPTODATE" for "No updates available", else "ERROR".
 void report_check_failure(Host& host, const std::string& error) {
@@ -67,7 +82,7 @@ void on_install_request(const std::shared_ptr<Machinery>& m) {
   }
   if (!offered || m->installing.exchange(true)) return;
   m->host.spawn([m, offered = std::move(*offered)] {
-    run_page_driven_installation(offered, m->settings, m->host, m->launcher);
+    reporting_failures(m->host, [&] { run_page_driven_installation(offered, m->settings, m->host, m->launcher); });
     m->installing = false;  // reached only when the installation failed
   });
 }
@@ -112,14 +127,14 @@ void start_update_machinery(const UpdaterSettings& settings, Host& host, Launche
   if (!settings.enabled) return;
   auto m = std::make_shared<Machinery>(settings, host, launcher);
   if (settings.prompt) {
-    host.spawn([m] { run_prompting_check(m); });
+    host.spawn([m] { reporting_failures(m->host, [&] { run_prompting_check(m); }); });
     host.listen(kCheckEvent, [m](std::optional<std::string>) {
       // Main thread: the check itself runs on a worker.
-      m->host.spawn([m] { run_prompting_check(m); });
+      m->host.spawn([m] { reporting_failures(m->host, [&] { run_prompting_check(m); }); });
     });
   } else {
     host.listen(kCheckEvent, [m](std::optional<std::string>) {
-      m->host.spawn([m] { run_reporting_check(m); });
+      m->host.spawn([m] { reporting_failures(m->host, [&] { run_reporting_check(m); }); });
     });
     host.listen(kInstallEvent, [m](std::optional<std::string>) { on_install_request(m); });
   }

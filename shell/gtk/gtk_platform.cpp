@@ -29,12 +29,18 @@ GObjectPtr<WebKitWebContext> make_context(const std::optional<std::string>& data
 // the process ends with it.
 void on_view_close(WebKitWebView*, gpointer platform) { static_cast<GtkPlatform*>(platform)->exit(0); }
 
+// Main thread: the product downloads nothing through the web view. Every
+// download the view starts anyway (a link with a "download" attribute, a
+// response the policy let through) is cancelled before anything is written.
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
+
 bool is_process_main_thread() { return syscall(SYS_gettid) == getpid(); }
 
 }  // namespace
 
 GtkPlatform::GtkPlatform(const PlatformOptions& options)
     : options_(options), context_(make_context(options.data_directory)) {
+  g_signal_connect(context_.get(), "download-started", G_CALLBACK(&on_download_started), nullptr);
   register_page_scheme(context_.get(), options_.scheme,
                        [this](WebKitWebView* view, const std::string& uri) -> std::optional<Response> {
                          GtkShellWindow* window = window_of(view);

@@ -1,6 +1,9 @@
 #include "shell/gtk/gtk_window.h"
 
+#include <cstring>
+
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/navigation_policy.h"
 #include "shell/gtk/window_events.h"
 
 namespace shell::gtk {
@@ -15,13 +18,16 @@ GObjectPtr<GdkPixbuf> pixbuf_of(const Icon& icon) {
   return pixbuf;
 }
 
-// Document-start scripts for the top frame only: sub-frames never get the
-// page's bridge functions.
-void add_init_scripts(WebKitUserContentManager* manager, const std::vector<std::string>& scripts) {
+// Document-start scripts for the top frame of the page's own origin only:
+// sub-frames and any other document never get the page's bridge functions.
+void add_init_scripts(WebKitUserContentManager* manager, const std::vector<std::string>& scripts,
+                      const std::string& origin) {
+  const std::string pattern = origin + "/*";
+  const char* const allow_list[] = {pattern.c_str(), nullptr};
   for (const std::string& source : scripts) {
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   }
@@ -40,9 +46,9 @@ Monitor monitor_of(GdkMonitor* monitor) {
 
 GtkShellWindow::GtkShellWindow(WebKitWebContext* context, const WindowConfig& config, WindowCallbacks callbacks,
                                ScriptQueue& queue, bool automation)
-    : label_(config.label), callbacks_(std::move(callbacks)), queue_(queue) {
+    : label_(config.label), origin_(config.origin), callbacks_(std::move(callbacks)), queue_(queue) {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-  add_init_scripts(manager.get(), config.init_scripts);
+  add_init_scripts(manager.get(), config.init_scripts, origin_);
   // Connect before registering, so no message can slip past.
   g_signal_connect(manager.get(), "script-message-received::ipc", G_CALLBACK(&on_script_message), this);
   webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc");
@@ -51,6 +57,8 @@ GtkShellWindow::GtkShellWindow(WebKitWebContext* context, const WindowConfig& co
                                        manager.get(), "is-controlled-by-automation", automation ? TRUE : FALSE,
                                        nullptr));
   g_signal_connect(view_, "destroy", G_CALLBACK(&on_view_destroyed), this);
+  // Connected before the first load, which is decided here too.
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&on_decide_policy), this);
   build_window(config);
   connect_window_events(window_, view_, [this](const WindowEvent& event) {
     if (callbacks_.on_event) callbacks_.on_event(*this, event);
@@ -151,14 +159,69 @@ WindowState GtkShellWindow::state() const {
 }
 
 // Main thread: a text posted by the page through window.webkit.messageHandlers.ipc.
-// Any frame can post here, so the text carries no trust of its own: the
-// bridge checks the invoke key and the window's own address.
+// Any frame can post here (WebKitGTK does not say which one did), so the text
+// carries no trust of its own: the bridge checks the invoke key and the
+// window's own address, and the navigation policy keeps the main frame on the
+// page's origin and every sub-frame off the network.
 void GtkShellWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
   auto* window = static_cast<GtkShellWindow*>(self);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value) || !window->callbacks_.on_message) return;
   GCharPtr text(jsc_value_to_string(value));
   window->callbacks_.on_message(*window, text.get());
+}
+
+// Main thread: every navigation, new-window request and response of the view.
+gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                          WebKitPolicyDecisionType type, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      window->decide_navigation(decision, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), window->origin_);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void GtkShellWindow::decide_navigation(WebKitPolicyDecision* decision, bool new_window) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string uri = raw ? raw : "";
+  switch (judge_navigation(uri, origin_, new_window, webkit_navigation_action_is_user_gesture(action))) {
+    case Navigation::allow:
+      webkit_policy_decision_use(decision);
+      return;
+    case Navigation::open_outside:
+      webkit_policy_decision_ignore(decision);
+      if (callbacks_.on_outside_link) callbacks_.on_outside_link(*this, uri);
+      return;
+    case Navigation::refuse:
+      webkit_policy_decision_ignore(decision);
+      return;
+  }
+}
+
+// The product downloads nothing through the web view: a response the view
+// cannot show, or one marked as an attachment, is dropped instead of saved.
+void GtkShellWindow::decide_response(WebKitResponsePolicyDecision* decision, const std::string& origin) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const char* raw = webkit_uri_response_get_uri(response);
+  const std::string uri = raw ? raw : "";
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  const bool attachment = disposition && g_ascii_strncasecmp(disposition, "attachment", std::strlen("attachment")) == 0;
+  const bool foreign_top = webkit_response_policy_decision_is_main_frame_main_resource(decision) &&
+                           !main_frame_may_show(uri, origin);
+  if (attachment || foreign_top || !webkit_response_policy_decision_is_mime_type_supported(decision)) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return;
+  }
+  webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
 }
 
 void GtkShellWindow::on_view_destroyed(GtkWidget*, gpointer self) {

@@ -39,10 +39,15 @@ class GtkShellWindow final : public Window {
 
  private:
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  void decide_navigation(WebKitPolicyDecision* decision, bool new_window);
+  static void decide_response(WebKitResponsePolicyDecision* decision, const std::string& origin);
   static void on_view_destroyed(GtkWidget*, gpointer self);
   void build_window(const WindowConfig& config);
 
   std::string label_;
+  std::string origin_;
   WindowCallbacks callbacks_;
   ScriptQueue& queue_;
   GtkWindow* window_ = nullptr;     // owned by GTK's list of toplevels

@@ -11,17 +11,30 @@ void ScriptQueue::push(std::function<void()> task) {
   }
 }
 
-// Main thread: runs the tasks queued so far, in order. Tasks queued while
-// they run schedule the next drain, so they come after this batch.
+// Main thread: runs the tasks queued so far, in order, taking them from the
+// front of the queue one at a time. A task may run a nested main loop (a
+// modal question box); a drain started inside it then takes the tasks that
+// follow from the same queue, so nothing queued later can overtake them.
+// Tasks queued while the drain runs schedule the next drain and wait for it,
+// so a task that keeps queueing work cannot hold the loop.
 gboolean ScriptQueue::drain(gpointer self) {
   auto* queue = static_cast<ScriptQueue*>(self);
-  std::deque<std::function<void()>> batch;
+  std::size_t batch = 0;
   {
     std::lock_guard lock(queue->mutex_);
-    batch.swap(queue->tasks_);
+    batch = queue->tasks_.size();
     queue->scheduled_ = false;
   }
-  for (auto& task : batch) task();
+  for (; batch > 0; --batch) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(queue->mutex_);
+      if (queue->tasks_.empty()) break;  // a nested drain ran them
+      task = std::move(queue->tasks_.front());
+      queue->tasks_.pop_front();
+    }
+    task();
+  }
   return G_SOURCE_REMOVE;
 }
 

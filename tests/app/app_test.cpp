@@ -98,6 +98,7 @@ TEST_F(AppTest, BuildsTheMainWindowFromTheSettings) {
   EXPECT_EQ(c.label, "main");
   EXPECT_EQ(c.title, "Tamarel");
   EXPECT_EQ(c.url, "core://localhost/");
+  EXPECT_EQ(c.origin, "core://localhost");  // the only origin the window may show
   EXPECT_EQ(std::make_pair(c.width, c.height), std::make_pair(1200, 800));
   EXPECT_EQ(c.min_width, 800);
   EXPECT_EQ(c.min_height, 600);

@@ -196,5 +196,110 @@ assert.deepStrictEqual(calls.map((c) => c[0]), [5]);
 )JS");
 }
 
+// Every hook page code can set on the sender's path, each recording what it
+// is handed (its `this` and its arguments) and what those hold: none of it
+// may contain the key.
+TEST_F(PageScriptInNode, NoHookOnTheSendersPathSeesTheKey) {
+  expect_passes(std::string("const KEY = ") + "\"" + kKey + "\";" + R"JS(
+// A Set, not an array: the hooks below include a setter on Array.prototype.
+const seen = new Set();
+let calls = 0;
+const record = (...values) => { calls += 1; for (const value of values) seen.add(value); };
+const restore = [];
+const hook = (target, name, descriptor) => {
+  const before = Object.getOwnPropertyDescriptor(target, name);
+  Object.defineProperty(target, name, { configurable: true, ...descriptor });
+  restore.push(() => before ? Object.defineProperty(target, name, before) : delete target[name]);
+};
+hook(Map, Symbol.hasInstance, { value(v) { record(this, v); return false; } });
+hook(Object.prototype, "__CORE_INVOKE_KEY__", { set(v) { record(this, v); }, get() { record(this); } });
+hook(Object.prototype, "toJSON", { get() { record(this); return undefined; } });
+hook(Array.prototype, "0", { set(v) { record(this, v); }, get() { record(this); } });
+hook(Object.prototype, "cmd", { set(v) { record(this, v); }, get() { record(this); } });
+for (const name of ["slice", "concat", "replace", "charAt", "indexOf", "substring", "split", "toString", "valueOf"]) {
+  const original = String.prototype[name];
+  hook(String.prototype, name, { value(...args) { record(String(this), ...args); return original.apply(this, args); }, writable: true });
+}
+for (const name of ["call", "apply", "bind"]) {
+  const original = Function.prototype[name];
+  hook(Function.prototype, name, { value(...args) { record(this, ...args); return Reflect.apply(original, this, args); }, writable: true });
+}
+const realStringify = JSON.stringify;
+hook(JSON, "stringify", { value(...args) { record(...args); return realStringify(...args); }, writable: true });
+hook(window.webkit.messageHandlers.ipc, "postMessage", { value(...args) { record(this, ...args); }, writable: true });
+
+const message = new Proxy({
+  cmd: "get_articles", callback: 1, error: 2,
+  own: { toJSON(name) { record(this, name); return "own"; } },
+  get getter() { record(this); return 3; },
+  toJSON(name) { record(this, name); return { cmd: "x" }; },
+  filters: new Map([["a", { toJSON() { record(this); return 1; } }]]),
+  list: [{ [Symbol.toPrimitive]() { record(this); return 0; } }],
+  __CORE_INVOKE_KEY__: "mine",
+}, {
+  get(target, name, receiver) { record(target, name, receiver); return Reflect.get(target, name, receiver); },
+  ownKeys(target) { record(target); return Reflect.ownKeys(target); },
+  getOwnPropertyDescriptor(target, name) { record(target, name); return Reflect.getOwnPropertyDescriptor(target, name); },
+});
+window.__CORE_IPC__(message);
+for (const undo of restore.reverse()) undo();
+assert.ok(calls > 10, "the hooks ran");
+
+// Everything the hooks were handed, followed through objects and arrays.
+const visited = new Set();
+const scan = (value, path, depth) => {
+  if (typeof value === "string") return assert.ok(!value.includes(KEY), "the key reached " + path);
+  if (value === null || typeof value !== "object" && typeof value !== "function" || visited.has(value) || depth > 6) return;
+  visited.add(value);
+  if (value instanceof Map) for (const [k, v] of value) { scan(k, path + ".key", depth + 1); scan(v, path + ".value", depth + 1); }
+  for (const name of Reflect.ownKeys(value)) {
+    const d = Reflect.getOwnPropertyDescriptor(value, name);
+    if (d && "value" in d) scan(d.value, path + "." + String(name), depth + 1);
+  }
+};
+[...seen].forEach((value, i) => scan(value, "hook value " + i, 0));
+
+// What was posted is the message as written, with our key (the caller's own
+// key member dropped) and Map values as objects.
+const sent = JSON.parse(posted[1]);
+assert.strictEqual(Object.keys(sent)[0], "__CORE_INVOKE_KEY__");
+assert.deepStrictEqual(sent, { __CORE_INVOKE_KEY__: KEY, cmd: "get_articles", callback: 1, error: 2, own: "own",
+  getter: 3, filters: { a: 1 }, list: [{}] });
+
+// Members JSON cannot write are left out; an empty message is the key alone.
+window.__CORE_IPC__({ cmd: "c", callback: 1, error: 2, f() {}, u: undefined, s: Symbol("s") });
+assert.deepStrictEqual(JSON.parse(posted[2]), { __CORE_INVOKE_KEY__: KEY, cmd: "c", callback: 1, error: 2 });
+window.__CORE_IPC__({});
+assert.deepStrictEqual(JSON.parse(posted[3]), { __CORE_INVOKE_KEY__: KEY });
+)JS");
+}
+
+// A member named "__proto__" stays a member, in answers of every size and in
+// events: the delivered object keeps Object.prototype.
+TEST_F(PageScriptInNode, MemberNamedProtoArrivesAsAMember) {
+  Json small = Json::parse(R"({"__proto__": {"polluted": true}, "n": 1})");
+  Json list = Json::array({small});
+  Json large = small;
+  large["pad"] = std::string(kLiteralLimit, 'x');
+  expect_passes(R"JS(
+const received = [];
+for (const id of [1, 2, 3]) {
+  Object.defineProperty(window, "_" + id, { value: (v) => received.push(v), writable: false, configurable: true });
+}
+Object.defineProperty(window, "_9", { value: (e) => received.push(e.payload), writable: false, configurable: true });
+)JS" + answer_script(1, 4, Result<Json>(small)) + answer_script(2, 4, Result<Json>(large)) +
+                answer_script(3, 4, Result<Json>(list)) + listen_script(kNames, "e", 100, std::nullopt, 9) +
+                delivery_script(kNames, "e", std::nullopt, small.dump()) + R"JS(
+const objects = [received[0], received[1], received[2][0], received[3]];
+objects.forEach((o, i) => {
+  assert.strictEqual(Object.getPrototypeOf(o), Object.prototype, "delivery " + i);
+  assert.ok(Object.prototype.hasOwnProperty.call(o, "__proto__"), "delivery " + i);
+  assert.deepStrictEqual(Object.getOwnPropertyDescriptor(o, "__proto__").value, { polluted: true }, "delivery " + i);
+  assert.strictEqual(o.polluted, undefined, "delivery " + i);
+});
+assert.strictEqual({}.polluted, undefined);
+)JS");
+}
+
 }  // namespace
 }  // namespace bridge

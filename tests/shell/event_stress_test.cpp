@@ -124,6 +124,7 @@ TEST_F(EventStress, FourThreadsReachThePageInTheirOwnOrderWithNoneLostOrRepeated
   config.label = "main";
   config.title = "stress";
   config.url = "core://localhost/";
+  config.origin = "core://localhost";
   config.init_scripts = {runtime_->page_script()};
   shell::WindowCallbacks callbacks;
   callbacks.on_message = [this](shell::Window& from, const std::string& text) { on_message(from, text); };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +53,32 @@ TEST(ScriptQueue, WorkQueuedByATaskRunsAfterTheCurrentBatch) {
   queue.push([&] { order.push_back("b"); });
   while (order.size() < 3) g_main_context_iteration(nullptr, TRUE);
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A task that runs a nested main loop (a modal question box does) must not
+// let a worker's later work overtake its earlier work still in the batch.
+TEST(ScriptQueue, KeepsEachThreadsOrderWhenATaskRunsANestedLoop) {
+  ScriptQueue queue;
+  std::vector<std::string> order;  // touched by the loop thread only
+  std::promise<void> box_open, first_queued;
+  bool box_closed = false;
+  queue.push([&] {  // the question box
+    box_open.set_value();
+    const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
+    while (order.size() < 2 && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
+    box_closed = true;
+  });
+  std::thread worker([&] {
+    queue.push([&] { order.push_back("first"); });
+    first_queued.set_value();
+    box_open.get_future().wait();
+    queue.push([&] { order.push_back("second"); });
+  });
+  // The box and "first" must be one batch: the loop runs once both are queued.
+  first_queued.get_future().wait();
+  while (!box_closed || order.size() < 2) g_main_context_iteration(nullptr, TRUE);
+  worker.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
 }
 
 }  // namespace
