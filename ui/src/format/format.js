@@ -41,3 +41,13 @@ export function formatSize(bytes, locale = undefined) {
   const digits = unit === 0 ? 0 : 1;
   return `${value.toLocaleString(locale, { maximumFractionDigits: digits })} ${SIZE_UNITS[unit]}`;
 }
+
+/**
+ * Formats an amount of a report's table: the number in the locale's form
+ * without the currency (the table says "FCFA" once), "" for null or
+ * undefined (no figure, e.g. no previous exercice).
+ */
+export function formatFigure(value, locale = undefined) {
+  if (value === null || value === undefined) return '';
+  return Number(value).toLocaleString(locale);
+}
