@@ -36,7 +36,7 @@ std::optional<Cursor> parse_cursor(const std::string& text) {
 }
 
 constexpr const char* kLines =
-    "SELECT e.id, e.compte, e.date, COALESCE(p.numero, e.piece), e.libelle, e.debit, e.credit,"
+    "SELECT e.id, e.compte, e.date, COALESCE(p.numero, e.piece), COALESCE(NULLIF(e.libelle, ''), p.libelle), e.debit, e.credit,"
     " COALESCE(c.intitule, '')"
     " FROM ecritures e JOIN pieces p ON p.cle = e.piece LEFT JOIN comptes c ON c.numero = e.compte"
     " WHERE e.date BETWEEN ?1 AND ?2 AND (?3 OR p.etat = 'validee')"

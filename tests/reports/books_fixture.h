@@ -15,7 +15,7 @@
 #include "tests/reports/exemple_fixture.h"
 
 class BooksFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("tamarel-reports-" + std::to_string(::getpid()) + "-" +
@@ -50,8 +50,15 @@ class BooksFixture : public ::testing::Test {
     ASSERT_TRUE(done.ok()) << done.error();
   }
 
-  // The sixteen vouchers of the example, validated.
+  // The sixteen vouchers of the example, validated. Three of its accounts
+  // are sub-accounts the chart does not carry: added first, as a user would.
   void enter_example() {
+    for (const auto& [numero, intitule] : {std::pair{"2442", "Matériel informatique"},
+                                           std::pair{"2844", "Amortissements du matériel et mobilier"},
+                                           std::pair{"6055", "Fournitures de bureau non stockables"}}) {
+      auto added = ledger::add_compte(*db_, Json{{"compte", {{"numero", numero}, {"intitule", intitule}}}});
+      ASSERT_TRUE(added.ok()) << added.error();
+    }
     std::vector<std::int64_t> ids;
     for (const auto& v : exemple::vouchers()) ids.push_back(add(v.date, v.journal, v.libelle, v.lignes));
     validate(ids);

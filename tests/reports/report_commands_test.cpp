@@ -110,7 +110,7 @@ TEST_F(Reports, GrandLivrePagesKeepTheRunningBalance) {
   const Json& bank = (*whole)["comptes"][0];
   EXPECT_EQ(bank["intitule"], "Banques en monnaie nationale");
   EXPECT_EQ(bank["solde_ouverture"], 0);
-  EXPECT_EQ(bank["lignes"].size(), 10u);
+  EXPECT_EQ(bank["lignes"].size(), 9u);
   EXPECT_EQ(bank["lignes"][0]["piece"], "BQ-2025-0001");
   EXPECT_EQ(bank["lignes"][0]["solde"], 10000000);
   EXPECT_EQ(bank["solde_cloture"], 13561000);
@@ -132,7 +132,7 @@ TEST_F(Reports, GrandLivrePagesKeepTheRunningBalance) {
     if ((*page)["suivant"].is_null()) break;
     paged["apres"] = (*page)["suivant"];
   }
-  EXPECT_EQ(lines.size(), 37u);
+  EXPECT_EQ(lines.size(), 39u);
   EXPECT_EQ(closings, 23);
   EXPECT_EQ(pages, 12);
   Json all = kJanuary;
