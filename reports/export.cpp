@@ -204,4 +204,18 @@ Result<void> write_report_file(const Document& document, const std::string& form
   return {};
 }
 
+Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
+                       const std::string& today) {
+  auto document = report_document(db, request, company, today);
+  if (!document) return make_error(document.error());
+  auto written = write_report_file(*document, request.format, path);
+  if (!written) return make_error(written.error());
+  return Json(path);
+}
+
+SaveDialogText save_dialog_text(const ExportRequest& request) {
+  if (request.format == "pdf") return {"Exporter le rapport", "Document PDF (*.pdf)", "*.pdf"};
+  return {"Exporter le rapport", "Fichier CSV (*.csv)", "*.csv"};
+}
+
 }  // namespace reports

@@ -38,6 +38,20 @@ Result<Document> report_document(sqlite3* db, const ExportRequest& request, cons
 // "bilan-2026-04-30.pdf", the name the save dialog proposes.
 std::string suggested_file_name(const ExportRequest& request);
 
+// exporter_rapport once the user has chosen `path` in the save dialog: the
+// report drawn now and written there. Answers the path written. The dialog
+// itself belongs to the shell (see the README, "exporter_rapport").
+Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
+                       const std::string& today);
+
+// The save dialog's title and file-type entry for the request's format.
+struct SaveDialogText {
+  std::string title;        // "Exporter le rapport"
+  std::string filter_name;  // "Document PDF (*.pdf)"
+  std::string pattern;      // "*.pdf"
+};
+SaveDialogText save_dialog_text(const ExportRequest& request);
+
 // Writes the document at `path` in the request's format. Fails with a
 // French sentence naming the file.
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path);

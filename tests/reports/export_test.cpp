@@ -67,10 +67,13 @@ TEST_F(Export, BilanOfTheExampleAsPdf) {
 
 TEST_F(Export, BalanceOfTheExampleAsCsv) {
   enter_example();
-  auto doc = document(*this, Json{{"rapport", "balance"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "csv"}});
-  ASSERT_TRUE(doc.ok()) << doc.error();
+  auto request = read_export_request(Json{{"rapport", "balance"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "csv"}});
+  ASSERT_TRUE(request.ok()) << request.error();
   const auto path = dir_ / "balance.csv";
-  ASSERT_TRUE(write_report_file(*doc, "csv", path.string()).ok());
+  auto lock = db_->lock();
+  auto written = export_to(lock.get(), *request, path.string(), "SARL Exemple", "2025-02-01");
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(*written, Json(path.string()));
   const auto rows = csv_rows(read_file(path));
   ASSERT_EQ(rows.size(), 1 + 23 + 1u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Compte", "Intitulé", "Débit", "Crédit", "Solde débiteur", "Solde créditeur"}));
