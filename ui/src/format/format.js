@@ -43,13 +43,17 @@ export function formatSize(bytes, locale = undefined) {
 }
 
 /**
- * Formats an amount of a report's table: the number in the locale's form
- * without the currency (the table says "FCFA" once), "" for null or
- * undefined (no figure, e.g. no previous exercice).
+ * Formats an amount of a report's table as the printed report shows it:
+ * digits grouped by three with narrow no-break spaces, "-" before a
+ * negative amount, no currency (the report says "FCFA" once); "" for null
+ * or undefined (no figure, e.g. no previous exercice). Fixed rather than
+ * the locale's, so that screen, paper and every web view agree.
  */
-export function formatFigure(value, locale = undefined) {
+export function formatFigure(value) {
   if (value === null || value === undefined) return '';
-  return Number(value).toLocaleString(locale);
+  const amount = Math.round(Number(value));
+  const digits = String(Math.abs(amount)).replace(/\B(?=(\d{3})+(?!\d))/g, '\u202f');
+  return amount < 0 ? `-${digits}` : digits;
 }
 
 /** The local calendar day of `date` as "YYYY-MM-DD" (the stored form). */
