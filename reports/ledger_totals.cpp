@@ -6,14 +6,16 @@
 namespace reports {
 namespace {
 
-// Validated only: the vouchers of the range first (pieces_etat_date), then
-// their lines through the covering index ecritures_piece_solde, so no line
-// is read from the table itself. With drafts every line of the range counts
+// Validated only: the vouchers first, then their lines through the covering
+// index ecritures_piece_solde, so no line is read from the table itself.
+// The order is fixed (CROSS JOIN, INDEXED BY): with the statistics of a
+// large journal the planner otherwise walks ecritures_compte_date and looks
+// up every line's row and voucher, three times slower. With drafts every line of the range counts
 // (each line belongs to a voucher, a draft or a validated one).
 constexpr const char* kValidated =
     "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
     " SELECT e.compte AS compte, SUM(e.debit) AS debit, SUM(e.credit) AS credit"
-    " FROM pieces p JOIN ecritures e ON e.piece = p.cle"
+    " FROM pieces p CROSS JOIN ecritures e INDEXED BY ecritures_piece_solde ON e.piece = p.cle"
     " WHERE p.etat = 'validee' AND e.date BETWEEN ?1 AND ?2"
     " GROUP BY e.compte) t"
     " LEFT JOIN comptes c ON c.numero = t.compte ORDER BY t.compte";
