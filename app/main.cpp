@@ -18,6 +18,7 @@
 #include "core/data_directory.h"
 #include "app/icon.h"
 #include "core/page_files.h"
+#include "reports/command_table.h"
 #include "store/database.h"
 #if defined(TAMAREL_RECORDING_LAUNCHER)
 #include "app/recording_launcher.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   bridge::CommandTable commands = bridge::record_commands();
   commands.include(bridge::ledger_commands());
   bridge::add_file_commands(commands);
+  reports::add_report_commands(commands);
   builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
     if (event.name == "core://close-requested") app.exit(0);

@@ -42,6 +42,20 @@ export function formatSize(bytes, locale = undefined) {
   return `${value.toLocaleString(locale, { maximumFractionDigits: digits })} ${SIZE_UNITS[unit]}`;
 }
 
+/**
+ * Formats an amount of a report's table as the printed report shows it:
+ * digits grouped by three with narrow no-break spaces, "-" before a
+ * negative amount, no currency (the report says "FCFA" once); "" for null
+ * or undefined (no figure, e.g. no previous exercice). Fixed rather than
+ * the locale's, so that screen, paper and every web view agree.
+ */
+export function formatFigure(value) {
+  if (value === null || value === undefined) return '';
+  const amount = Math.round(Number(value));
+  const digits = String(Math.abs(amount)).replace(/\B(?=(\d{3})+(?!\d))/g, '\u202f');
+  return amount < 0 ? `-${digits}` : digits;
+}
+
 /** The local calendar day of `date` as "YYYY-MM-DD" (the stored form). */
 export function isoDay(date = new Date()) {
   const pad = (n) => String(n).padStart(2, '0');

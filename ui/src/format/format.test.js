@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatAmount, formatDate, formatSize } from './format.js';
+import { formatAmount, formatDate, formatFigure, formatSize } from './format.js';
 
 const NNBSP = '\u202F';
 
@@ -58,5 +58,14 @@ describe('formatSize', () => {
     [3 * 1073741824, '3 Go'],
   ])('%s bytes read %s in French', (bytes, text) => {
     expect(formatSize(bytes, 'fr-FR')).toBe(text);
+  });
+});
+
+describe('formatFigure', () => {
+  it.each([
+    [0, '0'], [999, '999'], [1000, '1\u202f000'], [41708000, '41\u202f708\u202f000'],
+    [-4000000, '-4\u202f000\u202f000'], [null, ''], [undefined, ''],
+  ])('%j reads %j', (value, text) => {
+    expect(formatFigure(value)).toBe(text);
   });
 });

@@ -11,5 +11,6 @@ export const ROUTES = [
   { path: '/achats', label: 'Achats', Icon: ShoppingCart, Page: Achats },
   { path: '/stock', label: 'Stock', Icon: Package, Page: Stock },
   { path: '/comptabilite', label: 'Comptabilité', Icon: BookOpen, Page: Comptabilite },
-  { path: '/rapports', label: 'Rapports', Icon: FileText, Page: Rapports },
+  // Each report has a page of its own below it: /rapports/bilan, ...
+  { path: '/rapports', label: 'Rapports', Icon: FileText, Page: Rapports, nested: true },
 ];

@@ -1,17 +1,13 @@
+import { useState } from 'preact/hooks';
 import { PageHeader } from './PageHeader.jsx';
 import { ReportCard } from './ReportCard.jsx';
+import { navigate, useLocationPath } from '../router/location.js';
+import { KINDS, PERIODS, REPORTS, REPORTS_PATH, matchesKind, reportAt, reportPath } from '../reports/catalog.js';
+import { exportReport } from '../reports/exportReport.js';
+import { cardPeriod, periodRange } from '../reports/periods.js';
+import { exportRequest } from '../reports/requests.js';
+import { ReportView } from '../reports/ReportView.jsx';
 
-// Everything on this page is fixed: the filters filter nothing yet.
-const REPORTS = [
-  { nom: 'Bilan comptable', description: 'État de la situation financière', periode: 'Exercice 2026' },
-  { nom: 'Compte de résultat', description: "Charges et produits de l'exercice", periode: 'Exercice 2026' },
-  { nom: 'Balance générale', description: 'Soldes de tous les comptes', periode: 'Avril 2026' },
-  { nom: 'Grand livre', description: 'Détail des mouvements par compte', periode: 'Avril 2026' },
-  { nom: 'État des stocks', description: 'Inventaire valorisé', periode: '25/04/2026' },
-  { nom: 'Journal des achats', description: 'Récapitulatif des achats', periode: 'Avril 2026' },
-];
-const PERIODS = ['Avril 2026', 'Mars 2026', 'Février 2026', 'Exercice 2026'];
-const KINDS = ['Tous les rapports', 'États financiers', 'Rapports de gestion', 'Inventaires'];
 const OHADA_STATEMENTS = [
   'Le bilan (actif et passif)',
   'Le compte de résultat',
@@ -19,8 +15,34 @@ const OHADA_STATEMENTS = [
   "L'état annexé",
 ];
 
-/** The page of "/rapports": filters, one card per report and the OHADA note. */
+/**
+ * The page of "/rapports": filters, one card per report and the OHADA note;
+ * at "/rapports/<rapport>" the report itself. "Appliquer" sets the period
+ * the reports are drawn for and sets aside (without removing) the cards of
+ * other kinds; "Générer" opens a report, the download button exports its PDF.
+ */
 export function Rapports() {
+  const path = useLocationPath();
+  const [choice, setChoice] = useState({ period: PERIODS[0], kind: KINDS[0] });
+  const [applied, setApplied] = useState(null);
+  const [brouillard, setBrouillard] = useState(false);
+  const [message, setMessage] = useState('');
+  const range = periodRange((applied ?? choice).period);
+  const shown = reportAt(path);
+
+  if (shown) {
+    const back = () => (window.history.length > 1 && window.history.state?.fromList
+      ? window.history.back() : navigate(REPORTS_PATH));
+    return <ReportView report={shown} range={range} brouillard={brouillard} setBrouillard={setBrouillard} onBack={back} />;
+  }
+  const open = (report) => {
+    navigate(reportPath(report));
+    window.history.replaceState({ fromList: true }, '', reportPath(report));
+  };
+  const download = (report) => {
+    setMessage('');
+    exportReport(exportRequest(report, range, brouillard, 'pdf')).then(setMessage, (e) => setMessage(String(e)));
+  };
   return (
     <div>
       <PageHeader title="Rapports et états financiers" subtitle="Documents conformes au référentiel OHADA" />
@@ -29,19 +51,34 @@ export function Rapports() {
         <div class="filters-grid">
           <div class="form-group form-group-flush">
             <label>Période</label>
-            <select>{PERIODS.map((p) => <option value={p} key={p}>{p}</option>)}</select>
+            <select value={choice.period} onChange={(e) => setChoice({ ...choice, period: e.currentTarget.value })}>
+              {PERIODS.map((p) => <option value={p} key={p}>{p}</option>)}
+            </select>
           </div>
           <div class="form-group form-group-flush">
             <label>Type de rapport</label>
-            <select>{KINDS.map((k) => <option value={k} key={k}>{k}</option>)}</select>
+            <select value={choice.kind} onChange={(e) => setChoice({ ...choice, kind: e.currentTarget.value })}>
+              {KINDS.map((k) => <option value={k} key={k}>{k}</option>)}
+            </select>
           </div>
           <div class="filter-action">
-            <button class="btn btn-primary btn-block">Appliquer</button>
+            <button class="btn btn-primary btn-block" onClick={() => setApplied(choice)}>Appliquer</button>
           </div>
         </div>
       </div>
+      {message && <p class="report-message" role="status">{message}</p>}
       <div class="reports-grid">
-        {REPORTS.map((report) => <ReportCard key={report.nom} {...report} />)}
+        {REPORTS.map((report) => (
+          <ReportCard
+            key={report.nom}
+            nom={report.nom}
+            description={report.description}
+            periode={applied ? cardPeriod(report, range) : report.periode}
+            muted={applied ? !matchesKind(report, applied.kind) : false}
+            onGenerate={() => open(report)}
+            onDownload={() => download(report)}
+          />
+        ))}
       </div>
       <div class="card ohada-note">
         <h3 class="card-title">États financiers OHADA</h3>

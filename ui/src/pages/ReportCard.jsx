@@ -1,12 +1,13 @@
 import { Download, FileText } from 'lucide-preact';
 
 /**
- * One report: icon, name, description and period, and its two buttons,
- * which have no action (no report is produced anywhere yet).
+ * One report: icon, name, description and period, and its two buttons:
+ * "Générer" (`onGenerate`) and the download icon (`onDownload`). A card set
+ * aside by the type filter (`muted`) stays in place, dimmed.
  */
-export function ReportCard({ nom, description, periode }) {
+export function ReportCard({ nom, description, periode, muted = false, onGenerate, onDownload }) {
   return (
-    <div class="card report-card">
+    <div class={muted ? 'card report-card report-card-muted' : 'card report-card'}>
       <div class="report-head">
         <div class="report-icon" style={{ background: '#3498db', color: 'white' }}>
           <FileText size={24} />
@@ -18,8 +19,8 @@ export function ReportCard({ nom, description, periode }) {
         </div>
       </div>
       <div class="report-actions">
-        <button class="btn btn-primary report-generate">Générer</button>
-        <button class="btn report-download" style={{ background: '#ecf0f1' }}>
+        <button class="btn btn-primary report-generate" onClick={onGenerate}>Générer</button>
+        <button class="btn report-download" style={{ background: '#ecf0f1' }} onClick={onDownload}>
           <Download size={16} />
         </button>
       </div>

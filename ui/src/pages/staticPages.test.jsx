@@ -72,7 +72,6 @@ describe('reports page', () => {
     const kind = document.querySelectorAll('select')[1];
     fireEvent.change(kind, { target: { value: 'Inventaires' } });
     fireEvent.click(screen.getByText('Appliquer'));
-    screen.getAllByText('Générer').forEach((button) => fireEvent.click(button));
     expect(kind.value).toBe('Inventaires');
     expect(cards()).toEqual(REPORTS);
   });

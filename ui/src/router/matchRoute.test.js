@@ -20,3 +20,17 @@ describe('matchRoute', () => {
     expect(matchRoute(ROUTES, path)).toBeUndefined();
   });
 });
+
+describe('matchRoute with a nested route', () => {
+  const NESTED = [{ path: '/' }, { path: '/achats' }, { path: '/rapports', nested: true }];
+  it.each([
+    ['/rapports', '/rapports'],
+    ['/rapports/bilan', '/rapports'],
+    ['/Rapports/Grand-Livre/', '/rapports'],
+  ])('%j shows %j', (path, route) => {
+    expect(matchRoute(NESTED, path)?.path).toBe(route);
+  });
+  it.each(['/rapportsx', '/rapportsx/bilan', '/achats/12'])('%j matches nothing', (path) => {
+    expect(matchRoute(NESTED, path)).toBeUndefined();
+  });
+});

@@ -1,0 +1,126 @@
+// The year-end closing (see closing.h).
+#include "reports/closing.h"
+
+#include "ledger/books.h"
+#include "ledger/transaction.h"
+#include "reports/arguments.h"
+#include "reports/ledger_totals.h"
+#include "reports/layout.h"
+#include "reports/query.h"
+#include "reports/statements.h"
+
+namespace reports {
+namespace {
+
+Result<std::int64_t> single_integer(sqlite3* db, const char* sql, int year) {
+  auto query = Query::prepare(db, sql);
+  if (!query) return make_error(query.error());
+  query->integer(1, year).text(2, year_start(year)).text(3, year_end(year));
+  auto row = query->step();
+  if (!row) return make_error(row.error());
+  return *row ? query->integer_at(0) : 0;
+}
+
+// Why the exercice cannot be closed, or nothing.
+Result<std::string> refusal(sqlite3* db, int year, const AccountTotals& totals) {
+  const std::string n = std::to_string(year);
+  auto closed = single_integer(db, "SELECT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = ?1 AND ?2 <> ?3)", year);
+  if (!closed) return make_error(closed.error());
+  if (*closed) return "L'exercice " + n + " est déjà clôturé.";
+  auto open_before = single_integer(
+      db,
+      "SELECT COALESCE(MIN(CAST(substr(date, 1, 4) AS INTEGER)), 0) FROM pieces"
+      " WHERE date < ?2 AND ?1 = ?1 AND ?3 = ?3"
+      " AND CAST(substr(date, 1, 4) AS INTEGER) NOT IN (SELECT annee FROM exercices_clos)",
+      year);
+  if (!open_before) return make_error(open_before.error());
+  if (*open_before) return "Clôturez d'abord l'exercice " + std::to_string(*open_before) + ".";
+  auto drafts = single_integer(
+      db, "SELECT COUNT(*) FROM pieces WHERE etat = 'brouillard' AND date BETWEEN ?2 AND ?3 AND ?1 = ?1", year);
+  if (!drafts) return make_error(drafts.error());
+  if (*drafts) {
+    return std::to_string(*drafts) + (*drafts == 1 ? " pièce reste" : " pièces restent") +
+           " en brouillard dans l'exercice " + n + " : validez-les ou supprimez-les avant la clôture.";
+  }
+  Amount debit = 0, credit = 0;
+  for (const auto& [account, movement] : totals) debit += movement.debit, credit += movement.credit;
+  if (debit != credit) {
+    return "Le journal de l'exercice " + n + " n'est pas équilibré (débit " + std::to_string(debit) + ", crédit " +
+           std::to_string(credit) + ") : la clôture est refusée.";
+  }
+  return std::string();
+}
+
+std::optional<core::Fcfa> fcfa(Amount amount) { return core::Fcfa::of(amount); }
+
+// The à-nouveaux: each balance-sheet account's balance on its own side,
+// then the result on 131 or 139.
+ledger::Piece opening_voucher(int year, const AccountTotals& totals, Amount result) {
+  ledger::Piece piece;
+  piece.date = year_start(year + 1);
+  piece.journal = "AN";
+  piece.libelle = "À-nouveaux de l'exercice " + std::to_string(year);
+  piece.reference = "Clôture " + std::to_string(year);
+  const core::Fcfa zero;
+  for (const auto& [account, movement] : totals) {
+    const int cls = account_class(account);
+    const Amount solde = movement.solde();
+    if (cls < 1 || cls > 5 || solde == 0) continue;
+    piece.lignes.push_back({account, "Report à nouveau",
+                            solde > 0 ? *fcfa(solde) : zero, solde < 0 ? *fcfa(-solde) : zero});
+  }
+  if (result > 0) piece.lignes.push_back({"131", "Résultat net : bénéfice", zero, *fcfa(result)});
+  if (result < 0) piece.lignes.push_back({"139", "Résultat net : perte", *fcfa(-result), zero});
+  return piece;
+}
+
+Result<Json> close_in(sqlite3* db, int year) {
+  auto totals = account_totals(db, {year_start(year), year_end(year), false});
+  if (!totals) return make_error("Impossible de lire le journal : " + totals.error());
+  auto why = refusal(db, year, *totals);
+  if (!why) return make_error("Impossible de lire le journal : " + why.error());
+  if (!why->empty()) return make_error(*why);
+
+  const Amount result = net_result(*totals);
+  const ledger::Piece voucher = opening_voucher(year, *totals, result);
+  Json numero = nullptr;
+  if (voucher.lignes.size() >= 2) {
+    auto id = ledger::add_piece(db, voucher);
+    if (!id) return make_error(id.error());
+    auto validated = ledger::validate(db, {*id});
+    if (!validated) return make_error(validated.error());
+    auto query = Query::prepare(db, "SELECT numero FROM pieces WHERE id = ?1");
+    if (!query) return make_error(query.error());
+    query->integer(1, *id);
+    auto row = query->step();
+    if (!row) return make_error(row.error());
+    numero = query->text_at(0);
+  }
+  auto record = Query::prepare(db, "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (?1, ?2, ?3)");
+  if (!record) return make_error(record.error());
+  record->integer(1, year).integer(2, result);
+  if (numero.is_string()) record->text(3, numero.get<std::string>());
+  if (auto done = record->step(); !done) return make_error(done.error());
+  auto close = Query::prepare(
+      db, "INSERT INTO exercices_clos (annee, clos_le) VALUES (?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))");
+  if (!close) return make_error(close.error());
+  close->integer(1, year);
+  if (auto done = close->step(); !done) return make_error(done.error());
+  return Json{{"exercice", year}, {"resultat", result}, {"piece", numero}};
+}
+
+}  // namespace
+
+Result<Json> cloturer_exercice(sqlite3* db, const Json& args) {
+  auto year = exercice_arg(args);
+  if (!year) return make_error(year.error());
+  auto transaction = ledger::Transaction::begin(db);
+  if (!transaction) return make_error("Impossible de clôturer : " + transaction.error());
+  auto closed = close_in(db, *year);
+  if (!closed) return closed;  // the transaction's destructor undoes everything
+  auto committed = transaction->commit();
+  if (!committed) return make_error("Impossible de clôturer : " + committed.error());
+  return closed;
+}
+
+}  // namespace reports

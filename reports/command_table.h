@@ -1,0 +1,13 @@
+// The report commands as the bridge registers them.
+#pragma once
+
+#include "bridge/command_table.h"
+
+namespace reports {
+
+// Adds get_balance, get_grand_livre, get_compte_resultat, get_bilan,
+// get_etat_stocks, get_journal_achats and cloturer_exercice to `table`;
+// each takes the shared store::DbConnection and reads its own arguments.
+void add_report_commands(bridge::CommandTable& table);
+
+}  // namespace reports

@@ -1,0 +1,63 @@
+// A report ready for paper or spreadsheet: title, company, period, and one
+// table of columns and rows. The PDF and CSV writers both draw from it, so a
+// figure reads the same on screen, on paper and in the spreadsheet.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "reports/amounts.h"
+
+namespace reports {
+
+struct DocColumn {
+  std::string name;
+  bool numeric = false;  // right-aligned amounts
+  double weight = 1.0;   // share of the page width
+};
+
+struct Cell {
+  std::string text;               // shown as is when `amount` is empty
+  std::optional<Amount> amount;   // whole FCFA
+};
+
+struct DocRow {
+  std::string section;  // "Actif", "Passif", an account...: printed as a heading when it changes
+  std::vector<Cell> cells;
+  bool bold = false;    // totals
+};
+
+struct Document {
+  std::string title;       // "Bilan comptable"
+  std::string company;     // "SARL Exemple"
+  std::string period;      // "Du 01/01/2026 au 31/12/2026"
+  bool provisional = false;  // drafts included: marked on every page
+  std::vector<DocColumn> columns;
+  std::vector<DocRow> rows;
+};
+
+inline Cell text_cell(std::string text) { return Cell{std::move(text), std::nullopt}; }
+inline Cell amount_cell(Amount amount) { return Cell{"", amount}; }
+
+// "1 234 567" with narrow no-break spaces between thousands, "-" for a
+// negative amount.
+std::string format_amount(Amount amount);
+
+// "2026-04-30" -> "30/04/2026"; any other text unchanged.
+std::string format_date(const std::string& iso);
+
+// The CSV form: UTF-8 (with a byte-order mark so spreadsheets read the
+// accents), one header row, ";" between fields, fields quoted when they hold
+// ";", a quote or a line break. Amounts are plain integers. A document with
+// sections gets a first column "Partie".
+std::string to_csv(const Document& document);
+
+// The printed form as a PDF file at `path`: A4 pages with the company, the
+// title, the period, the provisional mark when set, the table with its
+// header repeated on each page, and "Page n / N" at the foot. Fails with a
+// French sentence naming the file.
+Result<void> write_pdf(const Document& document, const std::string& path);
+
+}  // namespace reports

@@ -1,0 +1,221 @@
+// A report as a document, and its file (see export.h).
+#include "reports/export.h"
+
+#include <fstream>
+
+#include "reports/arguments.h"
+#include "reports/report_commands.h"
+
+namespace reports {
+namespace {
+
+struct Kind {
+  const char* rapport;
+  const char* title;
+  const char* file;
+};
+constexpr Kind kKinds[] = {
+    {"bilan", "Bilan", "bilan"},
+    {"compte_resultat", "Compte de résultat", "compte-de-resultat"},
+    {"balance", "Balance générale", "balance-generale"},
+    {"grand_livre", "Grand livre", "grand-livre"},
+    {"etat_stocks", "État des stocks", "etat-des-stocks"},
+    {"journal_achats", "Journal des achats", "journal-des-achats"},
+};
+
+const Kind* kind_of(const std::string& rapport) {
+  for (const Kind& kind : kKinds) {
+    if (rapport == kind.rapport) return &kind;
+  }
+  return nullptr;
+}
+
+Cell figure(const Json& value) { return value.is_null() ? text_cell("") : amount_cell(value.get<Amount>()); }
+Cell nonzero(const Json& value) { return value.get<Amount>() == 0 ? text_cell("") : amount_cell(value.get<Amount>()); }
+Cell str(const Json& value) { return text_cell(value.get<std::string>()); }
+
+int year_of(const std::string& date) { return std::stoi(date.substr(0, 4)); }
+
+void fill_bilan(Document& doc, const Json& data) {
+  doc.columns = {{"Réf.", false, 0.6}, {"Libellé", false, 3.7}, {"Brut", true, 1.4},
+                 {"Amort. et dépréc.", true, 1.8}, {"Net", true, 1.4}, {"Net N-1", true, 1.4}};
+  for (const Json& l : data["actif"]) {
+    doc.rows.push_back({"Actif", {str(l["code"]), str(l["libelle"]), figure(l["brut"]), figure(l["amortissements"]),
+                                  figure(l["net"]), figure(l["net_precedent"])}, l["total"].get<bool>()});
+  }
+  for (const Json& l : data["passif"]) {
+    doc.rows.push_back({"Passif", {str(l["code"]), str(l["libelle"]), text_cell(""), text_cell(""),
+                                   figure(l["montant"]), figure(l["montant_precedent"])}, l["total"].get<bool>()});
+  }
+}
+
+void fill_resultat(Document& doc, const Json& data) {
+  doc.columns = {{"Réf.", false, 0.6}, {"Libellé", false, 5}, {"Exercice", true, 1.5},
+                 {"Exercice précédent", true, 1.5}};
+  for (const Json& l : data) {
+    doc.rows.push_back({"", {str(l["code"]), str(l["libelle"]), figure(l["montant"]), figure(l["montant_precedent"])},
+                        l["total"].get<bool>()});
+  }
+}
+
+void fill_balance(Document& doc, const Json& data) {
+  doc.columns = {{"Compte", false, 0.9}, {"Intitulé", false, 3.2}, {"Débit", true, 1.3}, {"Crédit", true, 1.3},
+                 {"Solde débiteur", true, 1.3}, {"Solde créditeur", true, 1.3}};
+  for (const Json& r : data["comptes"]) {
+    doc.rows.push_back({"", {str(r["compte"]), str(r["intitule"]), amount_cell(r["debit"].get<Amount>()),
+                             amount_cell(r["credit"].get<Amount>()), nonzero(r["solde_debiteur"]),
+                             nonzero(r["solde_crediteur"])}});
+  }
+  const Json& t = data["totaux"];
+  doc.rows.push_back({"", {text_cell(""), text_cell("Totaux"), figure(t["debit"]), figure(t["credit"]),
+                           figure(t["solde_debiteur"]), figure(t["solde_crediteur"])}, true});
+}
+
+void fill_grand_livre_page(Document& doc, const Json& page, bool first_page) {
+  for (const Json& account : page["comptes"]) {
+    const std::string section = account["compte"].get<std::string>() + " — " + account["intitule"].get<std::string>();
+    const bool continued = !first_page && !doc.rows.empty() && doc.rows.back().section == section;
+    if (!continued) {
+      doc.rows.push_back({section, {text_cell(""), text_cell(""), text_cell("Solde d'ouverture"), text_cell(""),
+                                    text_cell(""), figure(account["solde_ouverture"])}});
+    }
+    for (const Json& l : account["lignes"]) {
+      doc.rows.push_back({section, {text_cell(format_date(l["date"].get<std::string>())), str(l["piece"]),
+                                    str(l["libelle"]), nonzero(l["debit"]), nonzero(l["credit"]), figure(l["solde"])}});
+    }
+    if (!account["solde_cloture"].is_null()) {
+      doc.rows.push_back({section, {text_cell(""), text_cell(""), text_cell("Solde de clôture"), text_cell(""),
+                                    text_cell(""), figure(account["solde_cloture"])}, true});
+    }
+  }
+}
+
+void fill_stocks(Document& doc, const Json& data) {
+  doc.columns = {{"Code", false, 1}, {"Article", false, 2.6}, {"Catégorie", false, 1.6}, {"Quantité", true, 1},
+                 {"Prix unitaire", true, 1.3}, {"Valeur", true, 1.4}};
+  for (const Json& a : data["articles"]) {
+    doc.rows.push_back({"", {str(a["code"]), str(a["nom"]), str(a["categorie"]), amount_cell(a["quantite"].get<Amount>()),
+                             amount_cell(static_cast<Amount>(a["prix_unitaire"].get<double>())),
+                             amount_cell(a["valeur"].get<Amount>())}});
+  }
+  doc.rows.push_back({"", {text_cell(""), text_cell("Total"), text_cell(""), figure(data["total_quantite"]),
+                           text_cell(""), figure(data["total_valeur"])}, true});
+}
+
+void fill_achats(Document& doc, const Json& data) {
+  doc.columns = {{"Date", false, 1}, {"Référence", false, 1.4}, {"Fournisseur", false, 2.4}, {"Statut", false, 1.2},
+                 {"Montant", true, 1.4}};
+  for (const Json& a : data["achats"]) {
+    doc.rows.push_back({"", {text_cell(format_date(a["date"].get<std::string>())), str(a["reference"]),
+                             str(a["fournisseur"]), str(a["statut"]), figure(a["montant"])}});
+  }
+  doc.rows.push_back({"", {text_cell(""), text_cell("Total"), text_cell(""), text_cell(""), figure(data["total"])}, true});
+}
+
+Result<void> fill_grand_livre(sqlite3* db, Document& doc, const ExportRequest& request) {
+  doc.columns = {{"Date", false, 1}, {"Pièce", false, 1.4}, {"Libellé", false, 3}, {"Débit", true, 1.3},
+                 {"Crédit", true, 1.3}, {"Solde", true, 1.4}};
+  Json args{{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}, {"limite", 5000}};
+  for (bool first = true;; first = false) {
+    auto page = get_grand_livre(db, args);
+    if (!page) return make_error(page.error());
+    fill_grand_livre_page(doc, *page, first);
+    if ((*page)["suivant"].is_null()) return {};
+    args["apres"] = (*page)["suivant"];
+  }
+}
+
+}  // namespace
+
+Result<ExportRequest> read_export_request(const Json& args) {
+  ExportRequest request;
+  auto rapport = text_arg(args, "rapport");
+  if (!rapport) return make_error(rapport.error());
+  if (!*rapport || !kind_of(**rapport)) return make_error("Ce rapport n'existe pas.");
+  request.rapport = **rapport;
+  auto format = text_arg(args, "format");
+  if (!format) return make_error(format.error());
+  if (!*format || (**format != "pdf" && **format != "csv")) {
+    return make_error("Le format d'export doit être « pdf » ou « csv ».");
+  }
+  request.format = **format;
+  auto du = date_arg(args, "du");
+  if (!du) return make_error(du.error());
+  auto au = date_arg(args, "au");
+  if (!au) return make_error(au.error());
+  if (*du > *au) return make_error("La période est vide : « du » est après « au ».");
+  request.du = *du, request.au = *au;
+  auto brouillard = flag_arg(args, "brouillard");
+  if (!brouillard) return make_error(brouillard.error());
+  request.brouillard = *brouillard;
+  return request;
+}
+
+std::string suggested_file_name(const ExportRequest& request) {
+  const Kind* kind = kind_of(request.rapport);
+  return std::string(kind ? kind->file : "rapport") + "-" + request.au + "." + request.format;
+}
+
+Result<Document> report_document(sqlite3* db, const ExportRequest& request, const std::string& company,
+                                 const std::string& today) {
+  const Kind* kind = kind_of(request.rapport);
+  if (!kind) return make_error("Ce rapport n'existe pas.");
+  Document doc;
+  doc.title = kind->title;
+  doc.company = company;
+  doc.provisional = request.brouillard && request.rapport != "etat_stocks" && request.rapport != "journal_achats";
+  doc.period = "Du " + format_date(request.du) + " au " + format_date(request.au);
+  const int year = year_of(request.au);
+  Result<Json> data = Json(nullptr);
+  if (request.rapport == "bilan") {
+    doc.period = "Exercice " + std::to_string(year) + " — au " + format_date(request.au);
+    data = get_bilan(db, {{"exercice", year}, {"au", request.au}, {"brouillard", request.brouillard}});
+    if (data) fill_bilan(doc, *data);
+  } else if (request.rapport == "compte_resultat") {
+    doc.period = "Exercice " + std::to_string(year) + " — " + doc.period;
+    data = get_compte_resultat(db, {{"exercice", year}, {"du", request.du}, {"au", request.au},
+                                    {"brouillard", request.brouillard}});
+    if (data) fill_resultat(doc, *data);
+  } else if (request.rapport == "balance") {
+    data = get_balance(db, {{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}});
+    if (data) fill_balance(doc, *data);
+  } else if (request.rapport == "grand_livre") {
+    auto filled = fill_grand_livre(db, doc, request);
+    if (!filled) return make_error(filled.error());
+  } else if (request.rapport == "etat_stocks") {
+    doc.period = "Stock au " + format_date(today);
+    data = get_etat_stocks(db, Json::object());
+    if (data) fill_stocks(doc, *data);
+  } else {
+    data = get_journal_achats(db, {{"du", request.du}, {"au", request.au}});
+    if (data) fill_achats(doc, *data);
+  }
+  if (!data) return make_error(data.error());
+  return doc;
+}
+
+Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path) {
+  if (format == "pdf") return write_pdf(document, path);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string csv = to_csv(document);
+  out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+  out.close();
+  if (!out) return make_error("Impossible d'écrire le fichier " + path + ".");
+  return {};
+}
+
+Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
+                       const std::string& today) {
+  auto document = report_document(db, request, company, today);
+  if (!document) return make_error(document.error());
+  auto written = write_report_file(*document, request.format, path);
+  if (!written) return make_error(written.error());
+  return Json(path);
+}
+
+SaveDialogText save_dialog_text(const ExportRequest& request) {
+  if (request.format == "pdf") return {"Exporter le rapport", "Document PDF (*.pdf)", "*.pdf"};
+  return {"Exporter le rapport", "Fichier CSV (*.csv)", "*.csv"};
+}
+
+}  // namespace reports

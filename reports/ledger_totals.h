@@ -1,0 +1,40 @@
+// The fold of the journal in SQL: per account, total debit and total credit
+// of the lines in a date range, from validated vouchers only unless drafts
+// are asked for.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "reports/amounts.h"
+
+namespace reports {
+
+struct Range {
+  std::string du;  // "YYYY-MM-DD", inclusive
+  std::string au;  // inclusive
+  bool brouillard = false;  // true: drafts too
+};
+
+struct BalanceRow {
+  std::string compte;
+  std::string intitule;  // the chart's label, "" for an account not in it
+  Amount debit = 0;
+  Amount credit = 0;
+};
+
+// One row per account with lines in the range, ordered by account number
+// (as text). Fails with SQLite's message.
+Result<std::vector<BalanceRow>> balance_rows(sqlite3* db, const Range& range);
+
+// The same as account totals.
+Result<AccountTotals> account_totals(sqlite3* db, const Range& range);
+
+// True when the range holds at least one line (validated, or any with
+// drafts). Fails with SQLite's message.
+Result<bool> has_lines(sqlite3* db, const Range& range);
+
+}  // namespace reports

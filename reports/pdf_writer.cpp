@@ -1,0 +1,184 @@
+// The printed form of a report, drawn with cairo's PDF surface and pango
+// (see document.h). Deterministic and without any dialog: the same document
+// always gives the same pages.
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/document.h"
+
+namespace reports {
+namespace {
+
+constexpr double kPageWidth = 595.28;  // A4 in points
+constexpr double kPageHeight = 841.89;
+constexpr double kMargin = 40;
+constexpr double kRowHeight = 14;
+constexpr double kTableTop = 150;
+constexpr double kTableBottom = kPageHeight - 60;
+constexpr double kCellPadding = 4;
+
+struct CairoDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct GDeleter {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+struct FontDeleter {
+  void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
+
+// One printed line of the table: a section heading or a row.
+struct PrintLine {
+  const DocRow* row = nullptr;
+  std::string heading;
+};
+
+class Painter {
+ public:
+  explicit Painter(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {}
+
+  // Draws `text` in a box of `width` at (x, y): bold or not, right-aligned
+  // or not, cut with an ellipsis when too long.
+  void text(const std::string& text, double x, double y, double width, double size, bool bold, bool right,
+            bool centre = false) {
+    std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
+    pango_font_description_set_family(font.get(), "DejaVu Sans");
+    pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+    pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    PangoLayout* layout = layout_.get();
+    pango_layout_set_font_description(layout, font.get());
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(layout, centre ? PANGO_ALIGN_CENTER : right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    cairo_move_to(cr_, x, y);
+    pango_cairo_show_layout(cr_, layout);
+  }
+
+  void fill(double x, double y, double w, double h, double grey) {
+    cairo_set_source_rgb(cr_, grey, grey, grey);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_fill(cr_);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+  }
+
+  void rule(double x1, double y, double x2) {
+    cairo_set_line_width(cr_, 0.5);
+    cairo_move_to(cr_, x1, y);
+    cairo_line_to(cr_, x2, y);
+    cairo_stroke(cr_);
+  }
+
+  void colour(double r, double g, double b) { cairo_set_source_rgb(cr_, r, g, b); }
+
+ private:
+  cairo_t* cr_;
+  std::unique_ptr<PangoLayout, GDeleter> layout_;
+};
+
+std::vector<PrintLine> print_lines(const Document& document) {
+  std::vector<PrintLine> lines;
+  std::string section;
+  for (const DocRow& row : document.rows) {
+    if (!row.section.empty() && row.section != section) {
+      section = row.section;
+      lines.push_back({nullptr, section});
+    }
+    lines.push_back({&row, ""});
+  }
+  return lines;
+}
+
+std::vector<double> column_widths(const Document& document) {
+  double total = 0;
+  for (const DocColumn& column : document.columns) total += column.weight;
+  std::vector<double> widths;
+  const double usable = kPageWidth - 2 * kMargin;
+  for (const DocColumn& column : document.columns) widths.push_back(usable * column.weight / (total > 0 ? total : 1));
+  return widths;
+}
+
+void draw_page_head(Painter& paint, const Document& document, const std::vector<double>& widths) {
+  const double width = kPageWidth - 2 * kMargin;
+  paint.text(document.company, kMargin, kMargin, width / 2, 10, true, false);
+  paint.text("Tamarel — SYSCOHADA révisé", kMargin + width / 2, kMargin, width / 2, 8, false, true);
+  paint.text(document.title, kMargin, kMargin + 30, width, 16, true, false, true);
+  paint.text(document.period, kMargin, kMargin + 54, width, 10, false, false, true);
+  if (document.provisional) {
+    paint.colour(0.75, 0.1, 0.1);
+    paint.text("PROVISOIRE — brouillard inclus (écritures non validées)", kMargin, kMargin + 72, width, 9, true,
+               false, true);
+    paint.colour(0, 0, 0);
+  }
+  double x = kMargin;
+  paint.fill(kMargin, kTableTop - kRowHeight - 2, width, kRowHeight + 2, 0.88);
+  for (std::size_t i = 0; i < document.columns.size(); ++i) {
+    paint.text(document.columns[i].name, x + kCellPadding, kTableTop - kRowHeight, widths[i] - 2 * kCellPadding, 8,
+               true, document.columns[i].numeric);
+    x += widths[i];
+  }
+}
+
+void draw_line(Painter& paint, const Document& document, const std::vector<double>& widths, const PrintLine& line,
+               double y) {
+  const double width = kPageWidth - 2 * kMargin;
+  if (!line.row) {
+    paint.fill(kMargin, y, width, kRowHeight, 0.95);
+    paint.text(line.heading, kMargin + kCellPadding, y + 2, width, 8.5, true, false);
+    return;
+  }
+  double x = kMargin;
+  for (std::size_t i = 0; i < document.columns.size() && i < line.row->cells.size(); ++i) {
+    const Cell& cell = line.row->cells[i];
+    const std::string text = cell.amount ? format_amount(*cell.amount) : cell.text;
+    paint.text(text, x + kCellPadding, y + 2, widths[i] - 2 * kCellPadding, 8, line.row->bold,
+               document.columns[i].numeric);
+    x += widths[i];
+  }
+  if (line.row->bold) paint.rule(kMargin, y, kMargin + width);
+}
+
+}  // namespace
+
+Result<void> write_pdf(const Document& document, const std::string& path) {
+  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
+      cairo_pdf_surface_create(path.c_str(), kPageWidth, kPageHeight));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return make_error("Impossible d'écrire le fichier " + path + ".");
+  }
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.title.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tamarel");
+  {
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    Painter paint(cr.get());
+    const std::vector<PrintLine> lines = print_lines(document);
+    const std::vector<double> widths = column_widths(document);
+    const std::size_t per_page = static_cast<std::size_t>((kTableBottom - kTableTop) / kRowHeight);
+    const std::size_t pages = lines.empty() ? 1 : (lines.size() + per_page - 1) / per_page;
+    for (std::size_t page = 0; page < pages; ++page) {
+      draw_page_head(paint, document, widths);
+      for (std::size_t i = 0; i < per_page && page * per_page + i < lines.size(); ++i) {
+        draw_line(paint, document, widths, lines[page * per_page + i], kTableTop + i * kRowHeight);
+      }
+      if (lines.empty()) paint.text("Aucun mouvement sur la période.", kMargin, kTableTop + 4, 300, 9, false, false);
+      const std::string foot = "Page " + std::to_string(page + 1) + " / " + std::to_string(pages);
+      paint.text(foot, kMargin, kPageHeight - 40, kPageWidth - 2 * kMargin, 8, false, false, true);
+      cairo_show_page(cr.get());
+    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      return make_error("Impossible d'écrire le fichier " + path + ".");
+    }
+  }
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return make_error("Impossible d'écrire le fichier " + path + ".");
+  }
+  return {};
+}
+
+}  // namespace reports

@@ -1,0 +1,117 @@
+// The printed and spreadsheet forms of a report, read back as a reader
+// would: the PDF through pdftotext, the CSV split on ";".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "reports/document.h"
+
+using namespace reports;
+
+namespace {
+
+Document sample(int rows, bool provisional) {
+  Document d;
+  d.title = "Balance générale";
+  d.company = "SARL Exemple";
+  d.period = "Du 01/01/2025 au 31/01/2025";
+  d.provisional = provisional;
+  d.columns = {{"Compte", false, 1}, {"Intitulé", false, 3}, {"Débit", true, 1.3}, {"Crédit", true, 1.3}};
+  for (int i = 0; i < rows; ++i) {
+    d.rows.push_back({i < rows / 2 ? "Classe 4" : "Classe 5",
+                      {text_cell(std::to_string(4000 + i)), text_cell("Compte n°" + std::to_string(i) + "; « é »"),
+                       amount_cell(1000000 + i), amount_cell(-(i * 1000))}});
+  }
+  d.rows.push_back({"", {text_cell(""), text_cell("Totaux"), amount_cell(41708000), amount_cell(41708000)}, true});
+  return d;
+}
+
+std::string pdf_text(const std::string& path) {
+  std::string command = "pdftotext -layout '" + path + "' -";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+struct TempDir {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("tamarel-doc-" + std::to_string(::getpid()));
+  TempDir() { std::filesystem::create_directories(path); }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+TEST(Document, AmountsAndDatesAsPrinted) {
+  const std::pair<Amount, const char*> cases[] = {
+      {0, "0"}, {999, "999"}, {1000, "1\u202f000"}, {41708000, "41\u202f708\u202f000"}, {-4000000, "-4\u202f000\u202f000"},
+  };
+  for (const auto& [amount, text] : cases) EXPECT_EQ(format_amount(amount), text);
+  EXPECT_EQ(format_date("2025-01-31"), "31/01/2025");
+  EXPECT_EQ(format_date("pas une date"), "pas une date");
+}
+
+TEST(Document, PdfCarriesTitleCompanyPeriodPagesAndTotals) {
+  TempDir dir;
+  const std::string path = (dir.path / "balance.pdf").string();
+  ASSERT_TRUE(write_pdf(sample(100, true), path).ok());
+  const std::string text = pdf_text(path);
+  EXPECT_NE(text.find("Balance générale"), std::string::npos);
+  EXPECT_NE(text.find("SARL Exemple"), std::string::npos);
+  EXPECT_NE(text.find("Du 01/01/2025 au 31/01/2025"), std::string::npos);
+  EXPECT_NE(text.find("PROVISOIRE"), std::string::npos);
+  EXPECT_NE(text.find("Page 1 / 3"), std::string::npos);
+  EXPECT_NE(text.find("Page 3 / 3"), std::string::npos);
+  EXPECT_EQ(text.find("Page 4"), std::string::npos);
+  EXPECT_NE(text.find("Totaux"), std::string::npos);
+  EXPECT_NE(text.find("41 708 000"), std::string::npos);  // pdftotext reads the narrow spaces as spaces
+  EXPECT_NE(text.find("Classe 5"), std::string::npos);
+  // The header row is repeated on every page.
+  std::size_t headers = 0;
+  for (std::size_t at = text.find("Intitulé"); at != std::string::npos; at = text.find("Intitulé", at + 1)) ++headers;
+  EXPECT_EQ(headers, 3u);
+}
+
+TEST(Document, PdfOfAValidatedReportIsNotMarkedProvisional) {
+  TempDir dir;
+  const std::string path = (dir.path / "b.pdf").string();
+  ASSERT_TRUE(write_pdf(sample(3, false), path).ok());
+  EXPECT_EQ(pdf_text(path).find("PROVISOIRE"), std::string::npos);
+}
+
+TEST(Document, PdfToAFolderThatDoesNotExistIsRefusedInFrench) {
+  auto written = write_pdf(sample(3, false), "/nonexistent-folder/x.pdf");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), "Impossible d'écrire le fichier /nonexistent-folder/x.pdf.");
+}
+
+TEST(Document, CsvHasAHeaderRowSemicolonsAndPlainAmounts) {
+  const std::string csv = to_csv(sample(2, false));
+  ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF"));
+  std::istringstream in(csv.substr(3));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "Partie;Compte;Intitulé;Débit;Crédit\r");
+  std::getline(in, line);
+  EXPECT_EQ(line, "Classe 4;4000;\"Compte n°0; « é »\";1000000;0\r");
+  std::getline(in, line);
+  EXPECT_EQ(line, "Classe 5;4001;\"Compte n°1; « é »\";1000001;-1000\r");
+  std::getline(in, line);
+  EXPECT_EQ(line, ";;Totaux;41708000;41708000\r");
+  EXPECT_FALSE(std::getline(in, line));
+}
+
+TEST(Document, CsvQuotesQuotesAndLineBreaks) {
+  Document d;
+  d.columns = {{"Libellé"}};
+  d.rows = {{"", {text_cell("dit \"ok\"\nfin")}}};
+  EXPECT_EQ(to_csv(d), "\xEF\xBB\xBFLibellé\r\n\"dit \"\"ok\"\"\nfin\"\r\n");
+}
+
+}  // namespace

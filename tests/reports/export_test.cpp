@@ -1,0 +1,116 @@
+// exporter_rapport's files from a real books file: the Bilan of the example
+// as PDF (read back with pdftotext) and the balance as CSV (parsed).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "reports/export.h"
+#include "tests/reports/books_fixture.h"
+
+using namespace reports;
+
+namespace {
+
+using Export = BooksFixture;
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string pdf_text(const std::filesystem::path& path) {
+  std::FILE* pipe = popen(("pdftotext -layout '" + path.string() + "' -").c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text.substr(3));  // after the byte-order mark
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream fields(line);
+    while (std::getline(fields, cell, ';')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ';') cells.push_back("");
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+Result<Document> document(BooksFixture& books, const Json& args) {
+  auto request = read_export_request(args);
+  if (!request) return make_error(request.error());
+  auto lock = books.db_->lock();
+  return report_document(lock.get(), *request, "SARL Exemple", "2025-02-01");
+}
+
+TEST_F(Export, BilanOfTheExampleAsPdf) {
+  enter_example();
+  auto doc = document(*this, Json{{"rapport", "bilan"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "pdf"}});
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  const auto path = dir_ / "bilan.pdf";
+  ASSERT_TRUE(write_report_file(*doc, "pdf", path.string()).ok());
+  const std::string text = pdf_text(path);
+  for (const char* expected : {"Bilan", "SARL Exemple", "Exercice 2025 — au 31/01/2025", "Actif", "Passif",
+                               "TOTAL GENERAL", "19 052 000", "19 082 000", "2 305 000", "Page 1 / 2", "Page 2 / 2"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_EQ(text.find("PROVISOIRE"), std::string::npos);
+}
+
+TEST_F(Export, BalanceOfTheExampleAsCsv) {
+  enter_example();
+  auto request = read_export_request(Json{{"rapport", "balance"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "csv"}});
+  ASSERT_TRUE(request.ok()) << request.error();
+  const auto path = dir_ / "balance.csv";
+  auto lock = db_->lock();
+  auto written = export_to(lock.get(), *request, path.string(), "SARL Exemple", "2025-02-01");
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(*written, Json(path.string()));
+  const auto rows = csv_rows(read_file(path));
+  ASSERT_EQ(rows.size(), 1 + 23 + 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Compte", "Intitulé", "Débit", "Crédit", "Solde débiteur", "Solde créditeur"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1013", "Capital souscrit, appelé, versé, non amorti", "0", "10000000", "", "10000000"}));
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"", "Totaux", "41708000", "41708000", "24277000", "24277000"}));
+}
+
+TEST_F(Export, ProvisionalGrandLivreCarriesTheMark) {
+  enter_example();
+  add("2025-01-31", "OD", "Brouillon", {{"6055", "Fournitures", 10000, 0}, {"5711", "Caisse", 0, 10000}});
+  auto doc = document(*this, Json{{"rapport", "grand_livre"}, {"du", "2025-01-01"}, {"au", "2025-01-31"},
+                                  {"format", "pdf"}, {"brouillard", true}});
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  const auto path = dir_ / "gl.pdf";
+  ASSERT_TRUE(write_report_file(*doc, "pdf", path.string()).ok());
+  const std::string text = pdf_text(path);
+  EXPECT_NE(text.find("PROVISOIRE"), std::string::npos);
+  EXPECT_NE(text.find("5711 — Caisse en monnaie nationale"), std::string::npos);
+  EXPECT_NE(text.find("131 000"), std::string::npos);  // the cash after the draft
+  EXPECT_NE(text.find("13 561 000"), std::string::npos);
+}
+
+TEST_F(Export, RefusesUnknownReportsFormatsAndPeriods) {
+  const std::pair<Json, const char*> cases[] = {
+      {Json{{"rapport", "tresorerie"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "pdf"}}, "Ce rapport n'existe pas."},
+      {Json{{"rapport", "bilan"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "xlsx"}}, "Le format d'export doit être « pdf » ou « csv »."},
+      {Json{{"rapport", "bilan"}, {"du", "2025-02-01"}, {"au", "2025-01-31"}, {"format", "csv"}}, "La période est vide : « du » est après « au »."},
+      {Json{{"rapport", "bilan"}, {"du", "2025-01-01"}, {"au", "../../etc"}, {"format", "csv"}}, "La date « au » n'est pas une date valide (AAAA-MM-JJ)."},
+  };
+  for (const auto& [args, message] : cases) {
+    auto request = read_export_request(args);
+    ASSERT_FALSE(request.ok()) << args.dump();
+    EXPECT_EQ(request.error(), message);
+  }
+  EXPECT_EQ(suggested_file_name(*read_export_request(Json{{"rapport", "compte_resultat"}, {"du", "2025-01-01"},
+                                                          {"au", "2025-01-31"}, {"format", "csv"}})),
+            "compte-de-resultat-2025-01-31.csv");
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+import { useState } from 'preact/hooks';
+import { invokeCommand } from '../bridge/ipc.js';
+
+/**
+ * The confirmation of the year-end closing: says what the closing does and
+ * that it cannot be undone; on confirmation asks the core to close
+ * `exercice`. A refusal is shown in the dialog, which stays open.
+ */
+export function ClosingDialog({ exercice, onClose, onClosed }) {
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const confirm = async () => {
+    setBusy(true);
+    setError('');
+    try {
+      const result = await invokeCommand('cloturer_exercice', { exercice });
+      onClosed(result);
+    } catch (text) {
+      setError(String(text));
+      setBusy(false);
+    }
+  };
+  return (
+    <div class="modal-overlay">
+      <div class="modal closing-dialog" role="dialog" aria-label={`Clôture de l'exercice ${exercice}`}>
+        <h3>Clôturer l'exercice {exercice}</h3>
+        <p>
+          La clôture calcule le résultat de l'exercice {exercice}, passe l'écriture d'à-nouveaux
+          au 01/01/{exercice + 1} (journal AN : soldes des comptes de bilan reportés, résultat
+          en 131 ou 139) et ferme l'exercice : plus aucune pièce ne pourra y être ajoutée ni validée.
+        </p>
+        <p class="closing-warning"><strong>Cette opération est définitive et ne peut pas être annulée.</strong></p>
+        {error && <p class="form-error" role="alert">{error}</p>}
+        <div class="modal-actions">
+          <button class="btn" onClick={onClose} disabled={busy}>Annuler</button>
+          <button class="btn btn-danger closing-confirm" onClick={confirm} disabled={busy}>
+            Clôturer définitivement
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

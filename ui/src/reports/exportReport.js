@@ -1,0 +1,11 @@
+import { invokeCommand } from '../bridge/ipc.js';
+
+/**
+ * Asks the core to export a report (it asks where to save with the system's
+ * dialog). Resolves with a message for the page: the path written, nothing
+ * when the user cancelled; rejects with the core's text.
+ */
+export async function exportReport(args) {
+  const path = await invokeCommand('exporter_rapport', args);
+  return path ? `Rapport enregistré : ${path}` : '';
+}
