@@ -1,10 +1,36 @@
 #include "reports/command_table.h"
 
+#include "backup/backup_folder.h"
 #include "reports/closing.h"
+#include "reports/export.h"
 #include "reports/report_commands.h"
+#include "shell/file_dialog.h"
 #include "store/database.h"
 
 namespace reports {
+
+namespace {
+
+// The name printed at the head of every exported report: the books carry no
+// company name yet, so the product's.
+constexpr const char* kCompanyName = "Tamarel";
+
+// exporter_rapport: the save dialog first (main thread, answered later),
+// then the report drawn and written where the user chose.
+Result<void> export_report(store::DbConnection& db, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
+  auto request = read_export_request(args);
+  if (!request) return make_error(request.error());
+  const SaveDialogText text = save_dialog_text(*request);
+  shell::FileDialog dialog{text.title, suggested_file_name(*request), {{text.filter_name, {text.pattern}}}};
+  dialogs.choose_file_to_save(dialog, [&db, request = *request, reply](std::optional<std::string> path) {
+    if (!path) return reply(Json(nullptr));
+    auto lock = db.lock();
+    reply(export_to(lock.get(), request, *path, kCompanyName, backup::local_date()));
+  });
+  return {};
+}
+
+}  // namespace
 
 void add_report_commands(bridge::CommandTable& table) {
   using Command = Result<Json> (*)(sqlite3*, const Json&);
@@ -25,6 +51,8 @@ void add_report_commands(bridge::CommandTable& table) {
       return command(lock.get(), call.args);
     });
   }
+  table.add_function("exporter_rapport", &export_report, bridge::State<store::DbConnection>{},
+                     bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
 }
 
 }  // namespace reports
