@@ -2,6 +2,8 @@
 // in-memory tables with the core's ids, uniqueness rules, texts and JSON
 // field names. Event-service requests are accepted and do nothing.
 
+import { createFakeTrade } from './fakeTrade.js';
+
 const UNIQUE = { articles: 'code', achats: 'reference' };
 const TABLES = {
   get_articles: 'articles',
@@ -22,6 +24,7 @@ const ADDS = {
 export function createFakeCore(initial = {}) {
   const tables = { articles: [], achats: [], ecritures: [] };
   const failures = {};
+  const trade = createFakeTrade(tables);
   for (const name of Object.keys(tables)) {
     (initial[name] ?? []).forEach((row, index) => tables[name].push({ id: index + 1, ...row }));
   }
@@ -40,8 +43,9 @@ export function createFakeCore(initial = {}) {
     if (failures[cmd]) throw failures[cmd];
     if (TABLES[cmd]) return tables[TABLES[cmd]].map((row) => ({ ...row }));
     if (ADDS[cmd]) return add(ADDS[cmd], args);
+    if (trade.handlers[cmd]) return JSON.parse(JSON.stringify(trade.handlers[cmd](args)));
     if (cmd === 'core') return args.message?.cmd === 'listen' ? 1 : null;
     throw `command ${cmd} not found`;
   };
-  return { invoke, tables, failList: (cmd, text) => { failures[cmd] = text; } };
+  return { invoke, tables, trade: trade.state, failList: (cmd, text) => { failures[cmd] = text; } };
 }
