@@ -40,7 +40,7 @@ export function SalesCard({ sales, onChanged, onInvoice }) {
           </thead>
           <tbody>
             {sales.data.length === 0 && (
-              <tr class="sales-empty"><td colSpan={6}>Aucune vente enregistrée pour le moment.</td></tr>
+              <tr class="table-empty"><td colSpan={6}>Aucune vente enregistrée pour le moment.</td></tr>
             )}
             {sales.data.map((sale) => {
               const can = saleActions(sale.etat);
