@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ledger_command_table.h"
 #include "bridge/record_command_table.h"
+#include "bridge/trade_command_table.h"
 #include "app/app.h"
 #include "core/data_directory.h"
 #include "app/icon.h"
@@ -54,10 +56,14 @@ int main(int argc, char** argv) {
   auto connection = store::open_database();
   if (!connection) fail_startup("Erreur lors de l'initialisation de la base de données", connection.error());
 
-  // 2-5. The builder, the shared connection, the six commands, the listener.
+  // 2-5. The builder, the shared connection, the six record commands, the
+  // books' commands and the trade commands, the listener.
   core::AppBuilder builder;
   builder.manage<store::DbConnection>(std::move(*connection));
-  builder.invoke_handler(bridge::record_commands());
+  bridge::CommandTable commands = bridge::record_commands();
+  commands.include(bridge::ledger_commands());
+  commands.include(bridge::trade_commands());
+  builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
     if (event.name == "core://close-requested") app.exit(0);
   });

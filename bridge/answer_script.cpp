@@ -67,4 +67,9 @@ std::string answer_script(std::uint64_t success, std::uint64_t failure, const Re
   return callback_script(success, *text);
 }
 
+std::string answer_script(std::uint64_t success, std::uint64_t failure, const Result<core::WrittenJson>& outcome) {
+  if (!outcome) return callback_script(failure, quoted(outcome.error()));
+  return callback_script(success, outcome->text);
+}
+
 }  // namespace bridge

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/json_writer.h"
 #include "core/result.h"
 
 namespace bridge {
@@ -34,5 +35,8 @@ std::string callback_script(std::uint64_t id, const std::string& json_text);
 // that cannot be written as JSON text (invalid UTF-8) sends that failure's
 // text to `failure` instead.
 std::string answer_script(std::uint64_t success, std::uint64_t failure, const Result<Json>& outcome);
+
+// The same for JSON text the core wrote itself, passed on as it is.
+std::string answer_script(std::uint64_t success, std::uint64_t failure, const Result<core::WrittenJson>& outcome);
 
 }  // namespace bridge

@@ -20,6 +20,7 @@
 
 #include "bridge/state_registry.h"
 #include "core/json.h"
+#include "core/json_writer.h"
 #include "core/result.h"
 
 namespace bridge {
@@ -34,6 +35,10 @@ struct CommandCall {
 // A handler answers with a JSON value or an error text.
 using CommandHandler = std::function<Result<Json>(const CommandCall& call)>;
 
+// A handler that answers with JSON text it wrote itself: the long lists,
+// written straight from their rows without a document in between.
+using WrittenHandler = std::function<Result<core::WrittenJson>(const CommandCall& call)>;
+
 template <class T>
 struct State {};
 
@@ -41,6 +46,10 @@ template <class T>
 struct Arg {
   std::string key;
 };
+
+// The call's whole argument object, for commands that read their own keys
+// (and word their own refusals).
+struct AllArgs {};
 
 // Reading a named argument of type T: specialise with
 //   static Result<T> read(const Json& value);
@@ -90,6 +99,10 @@ Result<std::reference_wrapper<T>> resolve(const State<T>&, const CommandCall& ca
   return std::ref(*value);
 }
 
+inline Result<std::reference_wrapper<const Json>> resolve(const AllArgs&, const CommandCall& call) {
+  return std::cref(call.args);
+}
+
 template <class T>
 Result<T> resolve(const Arg<T>& arg, const CommandCall& call) {
   const auto it = call.args.find(arg.key);
@@ -101,18 +114,29 @@ Result<T> resolve(const Arg<T>& arg, const CommandCall& call) {
   return value;
 }
 
-template <class F, class... Done>
-Result<Json> call_resolved(F& function, const CommandCall&, std::tuple<Done...>& done) {
-  return to_outcome(std::apply(function, std::move(done)));
+// Turns a function's Result into the handler's outcome.
+struct ToOutcome {
+  template <class R>
+  Result<Json> operator()(Result<R> result) const {
+    return to_outcome(std::move(result));
+  }
+};
+struct AsWritten {
+  Result<core::WrittenJson> operator()(Result<core::WrittenJson> result) const { return result; }
+};
+
+template <class Out, class Finish, class F, class... Done>
+Out call_resolved(const Finish& finish, F& function, const CommandCall&, std::tuple<Done...>& done) {
+  return finish(std::apply(function, std::move(done)));
 }
 
-template <class F, class... Done, class Declared, class... Rest>
-Result<Json> call_resolved(F& function, const CommandCall& call, std::tuple<Done...>& done, const Declared& declared,
-                           const Rest&... rest) {
+template <class Out, class Finish, class F, class... Done, class Declared, class... Rest>
+Out call_resolved(const Finish& finish, F& function, const CommandCall& call, std::tuple<Done...>& done,
+                  const Declared& declared, const Rest&... rest) {
   auto value = resolve(declared, call);
   if (!value) return make_error(value.error());
   auto more = std::tuple_cat(std::move(done), std::make_tuple(std::move(value).value()));
-  return call_resolved(function, call, more, rest...);
+  return call_resolved<Out>(finish, function, call, more, rest...);
 }
 
 }  // namespace detail
@@ -120,16 +144,44 @@ Result<Json> call_resolved(F& function, const CommandCall& call, std::tuple<Done
 class CommandTable {
  public:
   // Registers `handler` under `name`, replacing any handler of that name.
-  void add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+  void add(std::string name, CommandHandler handler) {
+    written_.erase(name);
+    handlers_[std::move(name)] = std::move(handler);
+  }
 
   // Registers `function` with its declared arguments `declared`; `function`
   // takes the resolved arguments in the same order and returns a Result.
   template <class F, class... Declared>
   void add_function(std::string name, F function, Declared... declared) {
+    written_.erase(name);
     add(std::move(name), [function = std::move(function), declared...](const CommandCall& call) mutable {
       std::tuple<> none;
-      return detail::call_resolved(function, call, none, declared...);
+      return detail::call_resolved<Result<Json>>(detail::ToOutcome{}, function, call, none, declared...);
     });
+  }
+
+  // Registers `function`, which answers Result<core::WrittenJson>, with its
+  // declared arguments, replacing any handler of that name.
+  template <class F, class... Declared>
+  void add_written_function(std::string name, F function, Declared... declared) {
+    handlers_.erase(name);
+    written_[std::move(name)] = [function = std::move(function), declared...](const CommandCall& call) mutable {
+      std::tuple<> none;
+      return detail::call_resolved<Result<core::WrittenJson>>(detail::AsWritten{}, function, call, none,
+                                                              declared...);
+    };
+  }
+
+  // Every command of `other`, replacing those of the same name.
+  void include(const CommandTable& other) {
+    for (const auto& [name, handler] : other.handlers_) {
+      written_.erase(name);
+      handlers_[name] = handler;
+    }
+    for (const auto& [name, handler] : other.written_) {
+      handlers_.erase(name);
+      written_[name] = handler;
+    }
   }
 
   // The handler of `name` (exact, case-sensitive), or nullptr.
@@ -138,10 +190,17 @@ class CommandTable {
     return it == handlers_.end() ? nullptr : &it->second;
   }
 
-  std::size_t size() const { return handlers_.size(); }
+  // The written-text handler of `name`, or nullptr.
+  const WrittenHandler* find_written(const std::string& name) const {
+    const auto it = written_.find(name);
+    return it == written_.end() ? nullptr : &it->second;
+  }
+
+  std::size_t size() const { return handlers_.size() + written_.size(); }
 
  private:
   std::map<std::string, CommandHandler> handlers_;
+  std::map<std::string, WrittenHandler> written_;
 };
 
 }  // namespace bridge

@@ -62,12 +62,15 @@ void Runtime::handle_message(shell::Window& from, const std::string& text) {
   }
   if (message->cmd == "__initialized") return;  // page loaded: nothing of ours to do
 
-  const Result<Json> outcome = route(from, *message);
+  std::optional<Result<core::WrittenJson>> written;
+  const Result<Json> outcome = route(from, *message, written);
   // A page that cannot be reached any more has nobody to tell.
-  (void)from.evaluate_script(answer_script(message->callback, message->error, outcome));
+  (void)from.evaluate_script(written ? answer_script(message->callback, message->error, *written)
+                                     : answer_script(message->callback, message->error, outcome));
 }
 
-Result<Json> Runtime::route(shell::Window& from, const Message& message) {
+Result<Json> Runtime::route(shell::Window& from, const Message& message,
+                            std::optional<Result<core::WrittenJson>>& written) {
   const std::string url = from.url();
   if (!is_same_origin(url, config_.origin)) {
     return make_error("no access scope is defined for window `" + from.label() + "` and URL `" + url + "`");
@@ -76,6 +79,10 @@ Result<Json> Runtime::route(shell::Window& from, const Message& message) {
   if (message.cmd.starts_with("plugin:")) {
     const std::string rest = message.cmd.substr(7);
     return make_error("plugin " + rest.substr(0, rest.find('|')) + " not found");
+  }
+  if (const WrittenHandler* writer = commands_.find_written(message.cmd)) {
+    written = (*writer)(CommandCall{message.cmd, message.args, state_});
+    return Json(nullptr);
   }
   const CommandHandler* handler = commands_.find(message.cmd);
   if (handler == nullptr) return make_error("command " + message.cmd + " not found");

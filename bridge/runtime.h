@@ -74,7 +74,8 @@ class Runtime {
 
   // Steps 4 to 9 of a message's handling: origin, services, plug-ins,
   // commands. Returns the outcome to answer with.
-  Result<Json> route(shell::Window& from, const Message& message);
+  // Commands that write their own JSON text answer through `written`.
+  Result<Json> route(shell::Window& from, const Message& message, std::optional<Result<core::WrittenJson>>& written);
 
   RuntimeConfig config_;
   StateRegistry state_;

@@ -2,6 +2,8 @@
 # Runs the end-to-end tests (tests/e2e/*.test.mjs) against <build dir>/tamarel
 # on a private Xvfb display, then stops Xvfb. Exits with the tests' status.
 # Usage: scripts/run-e2e.sh [build dir]
+# TAMAREL_E2E_TESTS narrows the run to some files (a glob relative to
+# tests/e2e, e.g. TAMAREL_E2E_TESTS=ledger.test.mjs); all of them by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -32,6 +34,9 @@ export TAMAREL_E2E_SCREENSHOTS="$build/e2e-screenshots"
 unset WAYLAND_DISPLAY
 
 status=0
-(cd tests/e2e && node --test --test-concurrency=1 ./*.test.mjs) || status=$?
+tests="${TAMAREL_E2E_TESTS:-*.test.mjs}"
+# The glob is expanded by the shell inside tests/e2e, on purpose unquoted.
+# shellcheck disable=SC2086
+(cd tests/e2e && node --test --test-concurrency=1 ./$tests) || status=$?
 echo "run-e2e: screenshots in $TAMAREL_E2E_SCREENSHOTS"
 exit "$status"

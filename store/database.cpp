@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/database_error.h"
+#include "store/migration.h"
 #include "store/schema.h"
 #include "store/statement.h"
 
@@ -41,10 +42,17 @@ Result<Connection> open_database(const std::string& path) {
   const int timeout_rc = sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   if (timeout_rc != SQLITE_OK) return make_error(describe_database_error(raw, timeout_rc));
 
+  // A file from a newer program is refused before anything is written to it.
+  auto version = schema_version(raw);
+  if (!version) return make_error(describe_database_error(raw, SQLITE_ERROR));
+  if (*version > latest_schema_version()) return make_error(migrate(raw).error());
+
   for (std::string_view sql : kSchema) {
     auto created = run_schema_statement(raw, sql);
     if (!created) return make_error(created.error());
   }
+  auto migrated = migrate(raw);
+  if (!migrated) return make_error(migrated.error());
   return connection;
 }
 

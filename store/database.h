@@ -21,9 +21,12 @@ using Connection = std::unique_ptr<sqlite3, SqliteCloser>;
 inline constexpr const char* kDatabaseFile = "tamarel.db";
 
 // Opens (creating when missing) `path` read-write, switches on extended
-// result codes, sets the 5000 ms busy timeout and creates the three tables
-// when absent. Fails with a description of the database error (its kind,
-// extended result code and SQLite's message); nothing is left open then.
+// result codes, sets the 5000 ms busy timeout, creates the three tables
+// when absent and runs the schema migrations the file has not had yet (see
+// store/migration.h). Fails with a description of the database error (its
+// kind, extended result code and SQLite's message), or with the migration's
+// text, e.g. for a file written by a newer version, which is left untouched;
+// nothing is left open then.
 Result<Connection> open_database(const std::string& path = kDatabaseFile);
 
 // The shared state that owns the single open connection behind a lock.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 
 #include "store/decimal_text.h"
 #include "store/record_fields.h"
@@ -88,6 +89,58 @@ Result<std::vector<Record>> list_records(DbConnection& db) {
   }
 }
 
+// Writing one stored value as its field's JSON value, with the same checks
+// as reading it into the record.
+Result<void> write_column(core::JsonWriter& out, sqlite3_stmt* stmt, int index, std::type_identity<std::string>) {
+  auto text = read_text_view(stmt, index);
+  if (!text) return make_error(text.error());
+  out.string(*text);
+  return {};
+}
+template <class T>
+Result<void> write_column(core::JsonWriter& out, sqlite3_stmt* stmt, int index, std::type_identity<T>) {
+  T value{};
+  auto read = read_column(stmt, index, value);
+  if (!read) return read;
+  if constexpr (std::is_same_v<T, double>) {
+    out.number(value);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    out.integer(value);
+  } else if (value) {
+    out.integer(*value);
+  } else {
+    out.null();
+  }
+  return {};
+}
+
+// Every record in storage order as one JSON array, or the first error met.
+template <class Record>
+Result<core::WrittenJson> list_records_json(DbConnection& db) {
+  core::JsonWriter out;
+  out.begin_array();
+  auto lock = db.lock();  // declared before the statement, so released after it is finalised
+  auto statement = Statement::prepare(lock.get(), RecordCommands<Record>::kSelect);
+  if (!statement) return make_error(statement.error());
+  while (true) {
+    auto row = statement->step();
+    if (!row) return make_error(row.error());
+    if (!*row) break;
+    out.begin_object();
+    Result<void> outcome;
+    for_each_field<Record>([&](const auto& field, std::size_t position) {
+      out.key(field.name);
+      using Type = typename std::decay_t<decltype(field)>::Type;
+      outcome = write_column(out, statement->get(), static_cast<int>(position), std::type_identity<Type>{});
+      return outcome.ok();
+    });
+    if (!outcome) return make_error(outcome.error());
+    out.end_object();
+  }
+  out.end_array();
+  return core::WrittenJson{out.take()};
+}
+
 // The texts for ?1, ?2, ...: every field but the id, in declaration order.
 template <class Record>
 Result<std::vector<std::string>> parameter_texts(const Record& record) {
@@ -128,6 +181,10 @@ Result<std::string> add_record(DbConnection& db, const Record& record) {
 
 Result<std::vector<Article>> get_articles(DbConnection& db) { return list_records<Article>(db); }
 Result<std::string> add_article(DbConnection& db, const Article& article) { return add_record(db, article); }
+
+Result<core::WrittenJson> get_articles_json(DbConnection& db) { return list_records_json<Article>(db); }
+Result<core::WrittenJson> get_achats_json(DbConnection& db) { return list_records_json<Achat>(db); }
+Result<core::WrittenJson> get_ecritures_json(DbConnection& db) { return list_records_json<Ecriture>(db); }
 
 Result<std::vector<Achat>> get_achats(DbConnection& db) { return list_records<Achat>(db); }
 Result<std::string> add_achat(DbConnection& db, const Achat& achat) { return add_record(db, achat); }

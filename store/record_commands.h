@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json_writer.h"
 #include "core/result.h"
 #include "store/database.h"
 #include "store/records.h"
@@ -22,5 +23,12 @@ Result<std::string> add_achat(DbConnection& db, const Achat& achat);  // "Achat 
 
 Result<std::vector<Ecriture>> get_ecritures(DbConnection& db);
 Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture);  // "Écriture enregistrée avec succès"
+
+// The three lists as the page receives them: the JSON text of the array of
+// records, written straight from the statement's rows. The text and the
+// errors are exactly those of the lists above passed through to_json.
+Result<core::WrittenJson> get_articles_json(DbConnection& db);
+Result<core::WrittenJson> get_achats_json(DbConnection& db);
+Result<core::WrittenJson> get_ecritures_json(DbConnection& db);
 
 }  // namespace store

@@ -28,6 +28,13 @@ Error invalid_column_type(sqlite3_stmt* stmt, int index) {
 }  // namespace
 
 Result<void> read_column(sqlite3_stmt* stmt, int index, std::string& out) {
+  auto text = read_text_view(stmt, index);
+  if (!text) return make_error(text.error());
+  out.assign(*text);
+  return {};
+}
+
+Result<std::string_view> read_text_view(sqlite3_stmt* stmt, int index) {
   if (sqlite3_column_type(stmt, index) != SQLITE_TEXT) return invalid_column_type(stmt, index);
   // Ask for the bytes before their count, as SQLite requires.
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
@@ -36,8 +43,7 @@ Result<void> read_column(sqlite3_stmt* stmt, int index, std::string& out) {
   if (auto problem = find_invalid_utf8(text)) {
     return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " + *problem);
   }
-  out.assign(text);
-  return {};
+  return text;
 }
 
 Result<void> read_column(sqlite3_stmt* stmt, int index, std::int32_t& out) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 
@@ -19,6 +20,10 @@ namespace store {
 
 // Text: TEXT that is valid UTF-8.
 Result<void> read_column(sqlite3_stmt* stmt, int index, std::string& out);
+
+// The same, as a view of SQLite's own bytes, valid until the statement
+// moves on (for writing a row straight into JSON text without a copy).
+Result<std::string_view> read_text_view(sqlite3_stmt* stmt, int index);
 
 // 32-bit integer: INTEGER within the signed 32-bit range.
 Result<void> read_column(sqlite3_stmt* stmt, int index, std::int32_t& out);

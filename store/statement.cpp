@@ -19,6 +19,21 @@ Result<void> Statement::bind_text(int index, std::string_view text) {
   return {};
 }
 
+Result<void> Statement::bind_int64(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(stmt_.get(), index, value) != SQLITE_OK) return make_error(sqlite3_errmsg(db_));
+  return {};
+}
+
+Result<void> Statement::bind_double(int index, double value) {
+  if (sqlite3_bind_double(stmt_.get(), index, value) != SQLITE_OK) return make_error(sqlite3_errmsg(db_));
+  return {};
+}
+
+Result<void> Statement::bind_null(int index) {
+  if (sqlite3_bind_null(stmt_.get(), index) != SQLITE_OK) return make_error(sqlite3_errmsg(db_));
+  return {};
+}
+
 Result<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +23,14 @@ class Statement {
   // Binds `text` as TEXT to parameter `index` (1-based); SQLite keeps its own
   // copy. Fails with SQLite's message.
   Result<void> bind_text(int index, std::string_view text);
+
+  // Binds a 64-bit integer, a double or NULL to parameter `index`.
+  Result<void> bind_int64(int index, std::int64_t value);
+  Result<void> bind_double(int index, double value);
+  Result<void> bind_null(int index);
+
+  // Makes the statement ready to run again; the bindings stay.
+  void reset() { sqlite3_reset(stmt_.get()); }
 
   // Runs the statement one step: true when a row is ready to read, false when
   // the statement has finished. Fails with SQLite's message (for instance

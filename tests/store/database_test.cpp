@@ -50,7 +50,7 @@ const char* kStoredEcritures =
     "            piece TEXT NOT NULL\n"
     "        )";
 
-TEST(OpenDatabase, CreatesTheThreeEmptyTablesInAnEmptyDirectory) {
+TEST(OpenDatabase, CreatesTheThreeEmptyTablesFirstInAnEmptyDirectory) {
   TempDir dir;
   const std::string path = dir.file("tamarel.db");
   auto connection = store::open_database(path);
@@ -58,7 +58,11 @@ TEST(OpenDatabase, CreatesTheThreeEmptyTablesInAnEmptyDirectory) {
   ASSERT_TRUE(std::filesystem::exists(path));
 
   RawDb raw(path);
-  EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+  // The three tables come first, as a file of the first version has them;
+  // the migrations' tables follow.
+  const auto tables = raw.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+  ASSERT_GE(tables.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(tables.begin(), tables.begin() + 4),
             (std::vector<std::string>{"articles", "sqlite_sequence", "achats", "ecritures"}));
   EXPECT_EQ(raw.value("SELECT sql FROM sqlite_master WHERE name = 'articles'"), kStoredArticles);
   EXPECT_EQ(raw.value("SELECT sql FROM sqlite_master WHERE name = 'achats'"), kStoredAchats);

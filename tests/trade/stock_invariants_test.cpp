@@ -20,7 +20,7 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
 
   int references = 0, validated = 0, refused_sales = 0, day = 0;
   for (int step = 0; step < 300; ++step) {
-    char date_text[11];
+    char date_text[32];
     std::snprintf(date_text, sizeof date_text, "2025-%02d-%02d", day / 28 + 1, day % 28 + 1);
     const std::string date = date_text;
     if (step % 3 == 0 && day < 28 * 12 - 1) ++day;
@@ -70,7 +70,7 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
   const auto numbers = raw().column("SELECT numero FROM ventes WHERE numero IS NOT NULL ORDER BY numero");
   ASSERT_EQ(static_cast<int>(numbers.size()), validated) << "seed " << seed;
   for (int i = 0; i < validated; ++i) {
-    char expected[16];
+    char expected[32];
     std::snprintf(expected, sizeof expected, "FV-2025-%04d", i + 1);
     EXPECT_EQ(numbers[static_cast<std::size_t>(i)], expected) << "seed " << seed;
   }

@@ -41,3 +41,20 @@ export function formatSize(bytes, locale = undefined) {
   const digits = unit === 0 ? 0 : 1;
   return `${value.toLocaleString(locale, { maximumFractionDigits: digits })} ${SIZE_UNITS[unit]}`;
 }
+
+/** The local calendar day of `date` as "YYYY-MM-DD" (the stored form). */
+export function isoDay(date = new Date()) {
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+}
+
+/**
+ * Formats a difference of amounts with its sign, "0 FCFA" when it is zero:
+ * the "Écart" of a voucher, positive when debits exceed credits.
+ */
+export function formatSignedAmount(value, locale = undefined) {
+  const text = formatAmount(Math.abs(value), locale);
+  if (value > 0) return `+${text}`;
+  if (value < 0) return `\u2212${text}`;
+  return text;
+}

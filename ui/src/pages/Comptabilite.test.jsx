@@ -11,7 +11,7 @@ vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: v
 
 async function renderWith(ecritures, failure) {
   const core = createFakeCore({ ecritures });
-  if (failure) core.failList('get_ecritures', failure);
+  if (failure) core.failList('get_pieces', failure);
   invokeCommand.mockImplementation(core.invoke);
   render(<Comptabilite />);
   await waitFor(() => expect(screen.queryByText('Chargement...')).toBeNull());
@@ -33,15 +33,17 @@ describe('accounting page', () => {
     expect(boxes[0].style.background).toBe('rgb(248, 249, 250)');
   });
 
-  it('lists the stored entries with get_ecritures and totals them', async () => {
+  it('lists the first page of vouchers with get_pieces, their lines under the six columns, and totals them', async () => {
     await renderWith(ECRITURES);
-    expect(invokeCommand).toHaveBeenCalledWith('get_ecritures');
+    expect(invokeCommand).toHaveBeenCalledWith('get_pieces', { du: '0001-01-01', au: '9999-12-31', limite: 50 });
+    expect(invokeCommand).not.toHaveBeenCalledWith('get_ecritures');
     expect(headerCells()).toEqual(['Date', 'Pièce', 'Compte', 'Libellé', 'Débit', 'Crédit']);
+    // Lines typed one by one with "Nouvelle écriture" form draft vouchers, marked as such.
     expect(bodyRows()).toEqual([
-      ['25/04/2026', 'FAC-001', '601', 'Achat de marchandises', formatAmount(450000), '-'],
-      ['25/04/2026', 'FAC-001', '401', 'Fournisseur A', '-', formatAmount(450000)],
-      ['24/04/2026', 'VTE-045', '411', 'Client X', formatAmount(120000), '-'],
-      ['24/04/2026', 'VTE-045', '701', 'Vente de marchandises', '-', formatAmount(120000)],
+      ['25/04/2026', 'FAC-001Brouillard', '601', 'Achat de marchandises', formatAmount(450000), '-'],
+      ['25/04/2026', 'FAC-001Brouillard', '401', 'Fournisseur A', '-', formatAmount(450000)],
+      ['24/04/2026', 'VTE-045Brouillard', '411', 'Client X', formatAmount(120000), '-'],
+      ['24/04/2026', 'VTE-045Brouillard', '701', 'Vente de marchandises', '-', formatAmount(120000)],
     ]);
     expect(totals()).toEqual(['Total', formatAmount(570000), formatAmount(570000)]);
     expect(document.querySelector('.table tfoot td').colSpan).toBe(4);

@@ -2,9 +2,10 @@ import { Plus } from 'lucide-preact';
 
 /**
  * The title block of a page. With `action` (button text) and `onAction`, the
- * title sits on the left and a primary button with a plus on the right.
+ * title sits on the left and a primary button with a plus on the right;
+ * `children`, if any, stand before that button (further actions).
  */
-export function PageHeader({ title, subtitle, action, onAction }) {
+export function PageHeader({ title, subtitle, action, onAction, children }) {
   if (!action) {
     return (
       <div class="page-header">
@@ -19,10 +20,20 @@ export function PageHeader({ title, subtitle, action, onAction }) {
         <h2>{title}</h2>
         <p>{subtitle}</p>
       </div>
-      <button class="btn btn-primary" onClick={onAction}>
-        <Plus size={16} class="btn-icon" />
-        {action}
-      </button>
+      {children ? (
+        <div class="page-actions">
+          {children}
+          <button class="btn btn-primary" onClick={onAction}>
+            <Plus size={16} class="btn-icon" />
+            {action}
+          </button>
+        </div>
+      ) : (
+        <button class="btn btn-primary" onClick={onAction}>
+          <Plus size={16} class="btn-icon" />
+          {action}
+        </button>
+      )}
     </div>
   );
 }

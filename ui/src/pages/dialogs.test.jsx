@@ -153,15 +153,16 @@ describe('saving', () => {
       name: 'a journal entry', dialog: DIALOGS[2],
       values: { 'N° de pièce': 'FAC-002', Compte: '601', Libellé: 'Fournitures', 'Crédit (FCFA)': '5000' },
       call: ['add_ecriture', { ecriture: { date: '2026-04-25', piece: 'FAC-002', compte: '601', libelle: 'Fournitures', debit: 0, credit: 5000 } }],
-      row: ['25/04/2026', 'FAC-002', '601', 'Fournitures', '-'],
+      // The journal lists the newest voucher first; the line is a draft until its voucher is validated.
+      row: ['25/04/2026', 'FAC-002Brouillard', '601', 'Fournitures', '-'], at: 0,
     },
-  ])('sends $name with the record field names, closes and reloads the list', async ({ dialog, values, call, row }) => {
+  ])('sends $name with the record field names, closes and reloads the list', async ({ dialog, values, call, row, at = -1 }) => {
     await openDialog(dialog);
     fill(values);
     save();
     await waitFor(() => expect(modal()).toBeNull());
     expect(addCalls()).toEqual([call]);
-    await waitFor(() => expect(bodyRows().at(-1).slice(0, row.length)).toEqual(row));
+    await waitFor(() => expect(bodyRows().at(at).slice(0, row.length)).toEqual(row));
   });
 
   it('saves with the Enter key as well (form submission, no reload)', async () => {

@@ -1,6 +1,10 @@
 // A stand-in for the core's record commands, for page tests: three
 // in-memory tables with the core's ids, uniqueness rules, texts and JSON
-// field names. Event-service requests are accepted and do nothing.
+// field names, and the ledger (fakeLedger.js), where a line saved with
+// add_ecriture joins the draft voucher of its "piece". Event-service
+// requests are accepted and do nothing.
+import { createFakeLedger } from './fakeLedger.js';
+import { CHART } from './samples.js';
 
 import { createFakeTrade } from './fakeTrade.js';
 
@@ -17,8 +21,8 @@ const ADDS = {
 };
 
 /**
- * Takes initial rows ({ articles, achats, ecritures }); returns
- * { invoke, tables, failList(command, text) }: `invoke` behaves like
+ * Takes initial rows ({ articles, achats, ecritures, comptes }); returns
+ * { invoke, tables, ledger, failList(command, text) }: `invoke` behaves like
  * invokeCommand (resolves with the core's value, rejects with its text).
  */
 export function createFakeCore(initial = {}) {
@@ -28,6 +32,7 @@ export function createFakeCore(initial = {}) {
   for (const name of Object.keys(tables)) {
     (initial[name] ?? []).forEach((row, index) => tables[name].push({ id: index + 1, ...row }));
   }
+  const ledger = createFakeLedger({ comptes: initial.comptes ?? CHART, ecritures: tables.ecritures });
   const add = ({ table, key, ok }, args) => {
     const record = args[key];
     if (!record) return Promise.reject(`invalid args \`${key}\`: command missing required key ${key}`);
@@ -36,6 +41,7 @@ export function createFakeCore(initial = {}) {
       return Promise.reject(`UNIQUE constraint failed: ${table}.${unique}`);
     }
     tables[table].push({ ...record, id: tables[table].length + 1 });
+    if (table === 'ecritures') ledger.addLegacyLine(record);
     return Promise.resolve(ok);
   };
   const invoke = async (cmd, args = {}) => {
@@ -43,9 +49,10 @@ export function createFakeCore(initial = {}) {
     if (failures[cmd]) throw failures[cmd];
     if (TABLES[cmd]) return tables[TABLES[cmd]].map((row) => ({ ...row }));
     if (ADDS[cmd]) return add(ADDS[cmd], args);
+    if (ledger.handles(cmd)) return ledger.invoke(cmd, args);
     if (trade.handlers[cmd]) return JSON.parse(JSON.stringify(trade.handlers[cmd](args)));
     if (cmd === 'core') return args.message?.cmd === 'listen' ? 1 : null;
     throw `command ${cmd} not found`;
   };
-  return { invoke, tables, trade: trade.state, failList: (cmd, text) => { failures[cmd] = text; } };
+  return { invoke, tables, ledger, trade: trade.state, failList: (cmd, text) => { failures[cmd] = text; } };
 }

@@ -16,3 +16,12 @@ export const ECRITURES = [
   { date: '2026-04-24', compte: '411', libelle: 'Client X', debit: 120000.0, credit: 0.0, piece: 'VTE-045' },
   { date: '2026-04-24', compte: '701', libelle: 'Vente de marchandises', debit: 0.0, credit: 120000.0, piece: 'VTE-045' },
 ];
+// A small part of the chart of accounts, as get_comptes lists it.
+export const CHART = [
+  ['4', 'Comptes de tiers'], ['40', 'Fournisseurs, dettes et comptes rattachés'], ['401', 'Fournisseurs, dettes en compte'],
+  ['4011', 'Fournisseurs'], ['41', 'Clients et comptes rattachés'], ['411', 'Clients'], ['445', "État, TVA récupérable"],
+  ['5', 'Comptes de trésorerie'], ['52', 'Banques'], ['521', 'Banques locales'], ['571', 'Caisse siège social'],
+  ['6', 'Comptes de charges'], ['60', 'Achats et variations de stocks'], ['601', 'Achats de marchandises'],
+  ['6011', 'Achats de marchandises dans la Région'], ['605', 'Autres achats'], ['6052', "Fournitures non stockables – Électricité"],
+  ['7', 'Comptes de produits'], ['70', 'Ventes'], ['701', 'Ventes de marchandises'],
+].map(([numero, intitule]) => ({ numero, intitule, classe: Number(numero[0]) }));

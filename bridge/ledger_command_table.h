@@ -1,0 +1,13 @@
+// The books' commands as the bridge registers them.
+#pragma once
+
+#include "bridge/command_table.h"
+
+namespace bridge {
+
+// get_comptes, add_compte, add_piece, update_piece, delete_piece,
+// valider_pieces, contrepasser_piece, get_pieces, verifier_journal; each
+// takes the shared DbConnection and reads its own arguments.
+CommandTable ledger_commands();
+
+}  // namespace bridge

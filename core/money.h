@@ -1,0 +1,54 @@
+// Money: a whole number of francs CFA.
+//
+// The books never hold a fraction of a franc, so an amount is a 64-bit
+// integer. Every amount and every sum stays within 2^53, the largest range in
+// which the REAL columns of the journal store each whole number exactly; an
+// addition that would leave it is refused rather than rounded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace core {
+
+class Fcfa {
+ public:
+  // 2^53: the largest amount or sum the books accept.
+  static constexpr std::int64_t kMax = std::int64_t{1} << 53;
+
+  constexpr Fcfa() = default;
+
+  // The amount `francs`, or nothing when it lies outside [-kMax, kMax].
+  static constexpr std::optional<Fcfa> of(std::int64_t francs) {
+    if (francs < -kMax || francs > kMax) return std::nullopt;
+    return Fcfa(francs);
+  }
+
+  // A stored REAL value: a whole number within [-kMax, kMax], else nothing
+  // (a fraction, a value out of range, infinity or NaN).
+  static std::optional<Fcfa> from_double(double value) {
+    if (!(value >= -static_cast<double>(kMax) && value <= static_cast<double>(kMax))) return std::nullopt;
+    const auto whole = static_cast<std::int64_t>(value);
+    if (static_cast<double>(whole) != value) return std::nullopt;
+    return Fcfa(whole);
+  }
+
+  constexpr std::int64_t francs() const { return francs_; }
+  // Exact: every amount within [-kMax, kMax] is a double.
+  constexpr double to_double() const { return static_cast<double>(francs_); }
+
+  // The sum, or nothing when it would leave [-kMax, kMax].
+  constexpr std::optional<Fcfa> plus(Fcfa other) const { return of(francs_ + other.francs_); }
+  constexpr std::optional<Fcfa> minus(Fcfa other) const { return of(francs_ - other.francs_); }
+
+  constexpr bool is_zero() const { return francs_ == 0; }
+  constexpr bool is_negative() const { return francs_ < 0; }
+  friend constexpr bool operator==(Fcfa a, Fcfa b) = default;
+  friend constexpr auto operator<=>(Fcfa a, Fcfa b) = default;
+
+ private:
+  constexpr explicit Fcfa(std::int64_t francs) : francs_(francs) {}
+  std::int64_t francs_ = 0;
+};
+
+}  // namespace core

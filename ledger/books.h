@@ -1,0 +1,48 @@
+// The books' internal API: what the page's commands and, later, the other
+// domains (purchases, sales and stock posting their vouchers, the statements)
+// call to write the journal.
+//
+// Every function takes the connection of a held store::DbConnection lock and
+// works in one transaction of its own (BEGIN IMMEDIATE), or, when the caller
+// has a transaction open, inside it as a savepoint: a domain that posts a
+// voucher together with its own rows opens the transaction, calls these, and
+// commits once. On failure nothing of the call is kept, and the French
+// sentence says why.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "ledger/piece.h"
+
+namespace ledger {
+
+// Stores `piece` as a draft ("brouillard") after check_piece; its lines are
+// rows of ecritures with the provisional piece text "BR-<id>". Returns its id.
+Result<std::int64_t> add_piece(sqlite3* db, const Piece& piece);
+
+// Replaces the header and every line of the draft `id` (checked as above).
+// A draft grown line by line keeps its piece text. Refuses a validated one.
+Result<void> update_piece(sqlite3* db, std::int64_t id, const Piece& piece);
+
+// Deletes the draft `id` and its lines. Refuses a validated one.
+Result<void> delete_piece(sqlite3* db, std::int64_t id);
+
+// Validates every draft of `ids`, all or none: each is checked again from
+// its stored lines, then, in the order of date then id, numbered
+// "<JOURNAL>-<YEAR>-<NNNN>" (no gaps per journal and year), its lines take
+// that number as their piece text, it is stamped with the UTC time and
+// sealed into the chain (ledger/chain.h). Returns the ids in that order.
+Result<std::vector<std::int64_t>> validate(sqlite3* db, const std::vector<std::int64_t>& ids);
+
+// Reverses the validated voucher `id` on `date`: a new validated voucher of
+// the same journal with every line's sides swapped, pointing to `id`.
+// Refuses a draft, a voucher already reversed and a date before the
+// voucher's. Returns the new voucher's id.
+Result<std::int64_t> reverse(sqlite3* db, std::int64_t id, const std::string& date);
+
+}  // namespace ledger

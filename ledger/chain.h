@@ -1,0 +1,71 @@
+// The chain of validated vouchers: each one's hash seals its content and the
+// hash of the voucher validated before it, so a change to any validated
+// header or line (made by a tool that dropped the guards) shows when the
+// chain is walked again.
+//
+// hash(n) = hex(SHA-256(hash(n-1) || content(n))), hash(0) = 64 × "0",
+// hash(n-1) as its 64 lowercase hex characters. content(n) is UTF-8 text:
+//
+//   "tamarel-piece-1\n"
+//   then one field per line, each written <kind><byte count>:<bytes>\n,
+//   kind "t" text, "i" integer (decimal), "r" real (decimal digits when it is
+//   whole and within 2^53, else printf "%.17g"), "n" null (no bytes), "b"
+//   blob (lowercase hex):
+//   header: numero, date, journal, libelle, reference, valide_le, contrepasse
+//   "lignes" as text, the line count as integer,
+//   then each line, in the order of ecritures.id: date, compte, libelle,
+//   debit, credit.
+//
+// The content is always read back from the database, at validation as at
+// verification, so both see the values exactly as stored.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace ledger {
+
+inline constexpr const char* kChainStart = "0000000000000000000000000000000000000000000000000000000000000000";
+
+// The canonical content of the voucher `id` as it is stored now. Fails with
+// SQLite's message, or when there is no such voucher.
+Result<std::string> piece_content(sqlite3* db, std::int64_t id);
+
+// hex(SHA-256(previous || content)).
+std::string chain_hash(const std::string& previous, const std::string& content);
+
+struct Alteration {
+  std::int64_t id = 0;
+  std::string numero;
+  std::string date;
+  std::string motif;  // French: what no longer matches
+};
+
+struct UnbalancedPiece {
+  std::string piece;  // the lines' piece text
+  double total_debit = 0;
+  double total_credit = 0;
+  bool validee = false;
+};
+
+struct JournalCheck {
+  std::int64_t pieces_verifiees = 0;
+  std::optional<Alteration> premiere_alteration;
+  std::vector<UnbalancedPiece> pieces_desequilibrees;
+  // The chain holds and no validated voucher is unbalanced (an unbalanced
+  // draft is listed, but is only work in progress).
+  bool ok() const;
+};
+
+// Walks the validated vouchers in validation order, recomputing each hash
+// from the stored content and its stored predecessor, and lists every piece
+// text whose lines do not balance. Fails with SQLite's message.
+Result<JournalCheck> verify_journal(sqlite3* db);
+
+}  // namespace ledger

@@ -1,0 +1,167 @@
+#include "ledger/commands.h"
+
+#include "core/money.h"
+#include "ledger/books.h"
+#include "ledger/chain.h"
+#include "ledger/chart.h"
+#include "ledger/listing.h"
+#include "ledger/piece_json.h"
+
+namespace ledger {
+
+namespace {
+
+void write_sum(core::JsonWriter& out, double value) {
+  if (auto whole = core::Fcfa::from_double(value)) {
+    out.integer(whole->francs());
+  } else {
+    out.number(value);
+  }
+}
+
+// Writes the outcome of the journal check.
+core::WrittenJson check_json(const JournalCheck& check) {
+  core::JsonWriter out;
+  out.begin_object();
+  out.key("ok");
+  out.boolean(check.ok());
+  out.key("pieces_verifiees");
+  out.integer(check.pieces_verifiees);
+  out.key("premiere_alteration");
+  if (check.premiere_alteration) {
+    const Alteration& a = *check.premiere_alteration;
+    out.begin_object();
+    out.key("id");
+    out.integer(a.id);
+    out.key("numero");
+    out.string(a.numero);
+    out.key("date");
+    out.string(a.date);
+    out.key("motif");
+    out.string(a.motif);
+    out.end_object();
+  } else {
+    out.null();
+  }
+  out.key("pieces_desequilibrees");
+  out.begin_array();
+  for (const UnbalancedPiece& piece : check.pieces_desequilibrees) {
+    out.begin_object();
+    out.key("piece");
+    out.string(piece.piece);
+    out.key("total_debit");
+    write_sum(out, piece.total_debit);
+    out.key("total_credit");
+    write_sum(out, piece.total_credit);
+    out.key("etat");
+    out.string(piece.validee ? "validee" : "brouillard");
+    out.end_object();
+  }
+  out.end_array();
+  out.end_object();
+  return core::WrittenJson{out.take()};
+}
+
+}  // namespace
+
+Answer get_comptes(store::DbConnection& db, const Json&) {
+  auto lock = db.lock();
+  return chart_json(lock.get());
+}
+
+Answer add_compte(store::DbConnection& db, const Json& args) {
+  auto compte = required(args, "compte");
+  if (!compte) return make_error(compte.error());
+  const Json& value = *compte;
+  if (!value.is_object()) return make_error("Le compte doit être un objet {numero, intitule}.");
+  Compte parsed;
+  if (auto it = value.find("numero"); it != value.end()) {
+    auto numero = text_from_json(*it, "numéro du compte");
+    if (!numero) return make_error(numero.error());
+    parsed.numero = *numero;
+  }
+  if (auto it = value.find("intitule"); it != value.end()) {
+    auto intitule = text_from_json(*it, "intitulé du compte");
+    if (!intitule) return make_error(intitule.error());
+    parsed.intitule = *intitule;
+  }
+  auto lock = db.lock();
+  return ledger::add_compte(lock.get(), parsed);
+}
+
+Answer add_piece(store::DbConnection& db, const Json& args) {
+  auto value = required(args, "piece");
+  if (!value) return make_error(value.error());
+  auto piece = piece_from_json(*value);
+  if (!piece) return make_error(piece.error());
+  auto lock = db.lock();
+  auto id = ledger::add_piece(lock.get(), *piece);
+  if (!id) return make_error(id.error());
+  return pieces_by_id(lock.get(), {*id}, true);
+}
+
+Answer update_piece(store::DbConnection& db, const Json& args) {
+  auto id_value = required(args, "id");
+  if (!id_value) return make_error(id_value.error());
+  auto id = id_from_json(*id_value);
+  if (!id) return make_error(id.error());
+  auto value = required(args, "piece");
+  if (!value) return make_error(value.error());
+  auto piece = piece_from_json(*value);
+  if (!piece) return make_error(piece.error());
+  auto lock = db.lock();
+  if (auto updated = ledger::update_piece(lock.get(), *id, *piece); !updated) return make_error(updated.error());
+  return pieces_by_id(lock.get(), {*id}, true);
+}
+
+Answer delete_piece(store::DbConnection& db, const Json& args) {
+  auto id_value = required(args, "id");
+  if (!id_value) return make_error(id_value.error());
+  auto id = id_from_json(*id_value);
+  if (!id) return make_error(id.error());
+  auto lock = db.lock();
+  if (auto deleted = ledger::delete_piece(lock.get(), *id); !deleted) return make_error(deleted.error());
+  return core::WrittenJson{"null"};
+}
+
+Answer valider_pieces(store::DbConnection& db, const Json& args) {
+  auto value = required(args, "ids");
+  if (!value) return make_error(value.error());
+  auto ids = ids_from_json(*value);
+  if (!ids) return make_error(ids.error());
+  auto lock = db.lock();
+  auto order = validate(lock.get(), *ids);
+  if (!order) return make_error(order.error());
+  return pieces_by_id(lock.get(), *order, false);
+}
+
+Answer contrepasser_piece(store::DbConnection& db, const Json& args) {
+  auto id_value = required(args, "id");
+  if (!id_value) return make_error(id_value.error());
+  auto id = id_from_json(*id_value);
+  if (!id) return make_error(id.error());
+  auto date_value = required(args, "date");
+  if (!date_value) return make_error(date_value.error());
+  auto date = text_from_json(*date_value, "date de la contre-passation");
+  if (!date) return make_error(date.error());
+  auto lock = db.lock();
+  auto reversal = reverse(lock.get(), *id, *date);
+  if (!reversal) return make_error(reversal.error());
+  return pieces_by_id(lock.get(), {*reversal}, true);
+}
+
+Answer get_pieces(store::DbConnection& db, const Json& args) {
+  auto query = page_query_from_json(args);
+  if (!query) return make_error(query.error());
+  auto lock = db.lock();
+  return pieces_page(lock.get(), *query);
+}
+
+Answer verifier_journal(store::DbConnection& db, const Json&) {
+  auto lock = db.lock();
+  auto check = verify_journal(lock.get());
+  if (!check) return make_error(check.error());
+  return check_json(*check);
+}
+
+}  // namespace ledger

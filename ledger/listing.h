@@ -1,0 +1,54 @@
+// Vouchers as the page reads them, written straight from the rows:
+//
+//   {id, numero, date, journal, libelle, reference, etat, valide_le,
+//    contrepasse, contrepassee_par,
+//    lignes: [{compte, intitule, libelle, debit, credit}],
+//    total_debit, total_credit}
+//
+// Whole amounts are JSON integers; a fraction left by add_ecriture in a
+// draft is written as the number it is, so the page sees what is stored.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/json_writer.h"
+#include "core/result.h"
+
+namespace ledger {
+
+inline constexpr int kDefaultPageSize = 50;
+inline constexpr int kMaxPageSize = 200;
+
+// One page of the journal: vouchers dated du..au (either open when empty),
+// optionally of one journal, one state, or with a line on an account or one
+// of its sub-accounts (`compte` is a number prefix), newest first (date,
+// then id, descending), starting after the cursor `apres`.
+struct PageQuery {
+  std::string du;
+  std::string au;
+  std::optional<std::string> journal;
+  std::optional<std::string> compte;
+  std::optional<std::string> etat;
+  std::optional<std::string> apres_date;
+  std::int64_t apres_id = 0;
+  int limite = kDefaultPageSize;
+};
+
+// Reads {du, au, journal?, compte?, etat?, apres?, limite?}; null or "" is
+// absent; limite is clamped to 1..200. French refusals for bad values.
+Result<PageQuery> page_query_from_json(const Json& args);
+
+// {pieces: [...], suivant: null | cursor}: the cursor, passed back as
+// `apres`, asks for the page that follows.
+Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query);
+
+// The vouchers `ids`, in that order: one object when `one`, else an array.
+Result<core::WrittenJson> pieces_by_id(sqlite3* db, const std::vector<std::int64_t>& ids, bool one);
+
+}  // namespace ledger

@@ -1,0 +1,139 @@
+#include "ledger/rules.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "store/statement.h"
+
+namespace ledger {
+
+namespace {
+
+using core::Fcfa;
+
+bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
+}
+
+// The number of rows `sql` gives for the one text parameter `value`:
+// 0 or 1 in every use below. Fails with SQLite's message.
+Result<std::optional<std::int64_t>> lookup(sqlite3* db, const char* sql, std::string_view value) {
+  auto statement = store::Statement::prepare(db, sql);
+  if (!statement) return make_error(statement.error());
+  if (auto bound = statement->bind_text(1, value); !bound) return make_error(bound.error());
+  auto row = statement->step();
+  if (!row) return make_error(row.error());
+  if (!*row) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(sqlite3_column_int64(statement->get(), 0));
+}
+
+std::string line_prefix(std::size_t line) { return "Ligne " + std::to_string(line) + " : "; }
+
+Result<void> check_line(sqlite3* db, const Ligne& ligne, std::size_t line) {
+  if (ligne.debit.is_negative() || ligne.credit.is_negative()) {
+    return make_error(line_prefix(line) + "un montant ne peut pas être négatif.");
+  }
+  if (!ligne.debit.is_zero() && !ligne.credit.is_zero()) {
+    return make_error(line_prefix(line) + "une ligne porte soit un débit, soit un crédit, pas les deux.");
+  }
+  if (ligne.debit.is_zero() && ligne.credit.is_zero()) {
+    return make_error(line_prefix(line) + "une ligne doit porter un débit ou un crédit.");
+  }
+  if (ligne.compte.empty()) return make_error(line_prefix(line) + "choisissez un compte.");
+  auto length = lookup(db, "SELECT length(numero) FROM comptes WHERE numero = ?1", ligne.compte);
+  if (!length) return make_error(length.error());
+  if (!*length) {
+    return make_error(line_prefix(line) + "le compte " + ligne.compte + " n'existe pas dans le plan comptable.");
+  }
+  if (**length == 1) {
+    return make_error(line_prefix(line) + "le compte " + ligne.compte +
+                      " est une classe ; choisissez un compte de cette classe.");
+  }
+  return {};
+}
+
+}  // namespace
+
+bool is_valid_date(std::string_view date) {
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (date[i] < '0' || date[i] > '9') return false;
+  }
+  auto number = [&](std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (date[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  return year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+}
+
+std::string format_francs(Fcfa amount) {
+  const std::string digits = std::to_string(amount.francs() < 0 ? -amount.francs() : amount.francs());
+  std::string out = amount.is_negative() ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+  return out;
+}
+
+Result<void> check_date(sqlite3* db, std::string_view date) {
+  if (!is_valid_date(date)) {
+    return make_error("La date « " + std::string(date) + " » n'est pas une date valide (AAAA-MM-JJ).");
+  }
+  auto closed = lookup(db, "SELECT annee FROM exercices_clos WHERE annee = CAST(?1 AS INTEGER)", date.substr(0, 4));
+  if (!closed) return make_error(closed.error());
+  if (*closed) {
+    return make_error("L'exercice " + std::string(date.substr(0, 4)) +
+                      " est clos : aucune pièce ne peut plus y être datée.");
+  }
+  return {};
+}
+
+Result<void> check_piece(sqlite3* db, const Piece& piece) {
+  if (auto dated = check_date(db, piece.date); !dated) return dated;
+  auto journal = lookup(db, "SELECT 1 FROM journaux WHERE code = ?1", piece.journal);
+  if (!journal) return make_error(journal.error());
+  if (!*journal) {
+    return make_error("Le journal « " + piece.journal + " » n'existe pas (AC, VT, BQ, CA, OD ou AN).");
+  }
+  if (piece.lignes.size() < 2) return make_error("Une pièce doit comporter au moins deux lignes.");
+  Fcfa debit, credit;
+  for (std::size_t i = 0; i < piece.lignes.size(); ++i) {
+    const Ligne& ligne = piece.lignes[i];
+    if (auto checked = check_line(db, ligne, i + 1); !checked) return checked;
+    auto new_debit = debit.plus(ligne.debit);
+    auto new_credit = credit.plus(ligne.credit);
+    if (!new_debit || !new_credit) {
+      return make_error("Les totaux de la pièce dépassent le maximum admis (" + format_francs(*Fcfa::of(Fcfa::kMax)) +
+                        " FCFA).");
+    }
+    debit = *new_debit;
+    credit = *new_credit;
+  }
+  if (debit != credit) {
+    const Fcfa gap = debit > credit ? *debit.minus(credit) : *credit.minus(debit);
+    return make_error("Pièce déséquilibrée : débit " + format_francs(debit) + " FCFA, crédit " +
+                      format_francs(credit) + " FCFA (écart " + format_francs(gap) + " FCFA).");
+  }
+  return {};
+}
+
+Result<Fcfa> stored_amount(double value, std::size_t line) {
+  if (std::isfinite(value) && value < 0) return make_error(line_prefix(line) + "un montant ne peut pas être négatif.");
+  auto amount = Fcfa::from_double(value);
+  if (amount) return *amount;
+  if (std::isfinite(value) && std::abs(value) <= static_cast<double>(Fcfa::kMax)) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return make_error(line_prefix(line) + "le montant " + text + " n'est pas un nombre entier de francs.");
+  }
+  return make_error(line_prefix(line) + "le montant dépasse le maximum admis (" +
+                    format_francs(*Fcfa::of(Fcfa::kMax)) + " FCFA).");
+}
+
+}  // namespace ledger

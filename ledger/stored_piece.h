@@ -1,0 +1,48 @@
+// A voucher as the database holds it: its header and its lines.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "ledger/piece.h"
+
+namespace ledger {
+
+struct StoredLigne {
+  std::string date;
+  std::string compte;
+  std::string libelle;
+  double debit = 0;  // as stored: lines written by add_ecriture may hold anything
+  double credit = 0;
+};
+
+struct StoredPiece {
+  std::int64_t id = 0;
+  std::string cle;  // the `piece` text of its lines in ecritures
+  std::optional<std::string> numero;
+  std::string date;
+  std::string journal;
+  std::string libelle;
+  std::string reference;
+  bool validee = false;
+  std::optional<std::int64_t> contrepasse;
+  std::vector<StoredLigne> lignes;  // in the order they were written
+};
+
+// The voucher `id` with its lines, or nothing when there is none. Fails with
+// SQLite's message.
+Result<std::optional<StoredPiece>> load_piece(sqlite3* db, std::int64_t id);
+
+// The voucher as a Piece: each stored amount must be whole francs and every
+// line must carry the voucher's date. Refusals as check_piece words them.
+Result<Piece> as_piece(const StoredPiece& stored);
+
+// "le brouillard 12" or "la pièce OD-2025-0003", for messages.
+std::string piece_name(const StoredPiece& stored);
+
+}  // namespace ledger

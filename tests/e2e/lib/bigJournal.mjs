@@ -1,0 +1,30 @@
+// Fills a Tamarel database with a large journal, for measuring the
+// Comptabilité page on it. The file must already exist and be migrated (the
+// application creates it on its first start); the vouchers are written as
+// drafts (a voucher header in `pieces`, its lines in `ecritures`), since the
+// database lets only validation make a voucher final.
+import { execFileSync } from 'node:child_process';
+
+/**
+ * Adds `lines` journal lines (two per voucher, 601 against 4011, dates
+ * spread over 2026) to the database at `dbPath` with the sqlite3 command-line
+ * tool, in one transaction. Throws if sqlite3 fails.
+ */
+export function fillJournal(dbPath, lines) {
+  const vouchers = Math.floor(lines / 2);
+  const sql = `
+PRAGMA journal_mode = WAL;
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${vouchers})
+INSERT INTO pieces (cle, date, journal, libelle, reference)
+SELECT 'GEN-' || i, date('2026-01-01', '+' || (i % 365) || ' days'), 'OD', 'Pièce générée ' || i, 'GEN-' || i FROM n;
+INSERT INTO ecritures (date, compte, libelle, debit, credit, piece)
+SELECT date, '601', libelle, 1000 + id % 997, 0, cle FROM pieces WHERE cle GLOB 'GEN-*';
+INSERT INTO ecritures (date, compte, libelle, debit, credit, piece)
+SELECT date, '4011', libelle, 0, 1000 + id % 997, cle FROM pieces WHERE cle GLOB 'GEN-*';
+COMMIT;
+ANALYZE;
+SELECT count(*) FROM ecritures;
+`;
+  return Number(execFileSync('sqlite3', [dbPath], { input: sql, encoding: 'utf8', maxBuffer: 1 << 20 }).trim().split('\n').pop());
+}
