@@ -14,6 +14,7 @@
 #include "bridge/file_command_table.h"
 #include "bridge/ledger_command_table.h"
 #include "bridge/record_command_table.h"
+#include "bridge/trade_command_table.h"
 #include "app/app.h"
 #include "core/data_directory.h"
 #include "app/icon.h"
@@ -75,13 +76,14 @@ int main(int argc, char** argv) {
   auto connection = store::open_database();
   if (!connection) fail_startup("Erreur lors de l'initialisation de la base de données", connection.error());
 
-  // 2-5. The builder, the shared connection, the six record commands and
-  // the books' commands, the listener.
+  // 2-5. The builder, the shared connection, the six record commands, the
+  // books' commands and the trade commands, the listener.
   core::AppBuilder builder;
   auto& db = builder.manage<store::DbConnection>(std::move(*connection));
   make_todays_copy(db);
   bridge::CommandTable commands = bridge::record_commands();
   commands.include(bridge::ledger_commands());
+  commands.include(bridge::trade_commands());
   bridge::add_file_commands(commands);
   reports::add_report_commands(commands);
   builder.invoke_handler(std::move(commands));

@@ -1,15 +1,32 @@
+import { useState } from 'preact/hooks';
 import { EntryDialog } from './EntryDialog.jsx';
+import { LinesEditor } from './trade/LinesEditor.jsx';
+import { TotalsBox } from './trade/TotalsBox.jsx';
 import { useForm } from '../records/useForm.js';
+import { useRecordList } from '../records/useRecordList.js';
 import { useSave } from '../records/useSave.js';
 import { ACHAT_KIND, SUPPLIERS, SUPPLIER_PROMPT, emptyAchatForm } from '../records/validateAchat.js';
+import { DEFAULT_TVA, hasLines } from '../trade/documentForm.js';
+import { documentTotals } from '../trade/documentTotals.js';
+import { DETAILED_ACHAT_KIND } from '../trade/validateDetailedAchat.js';
 
 /**
  * The "Nouvel achat" dialog. Takes `onClose` and `onSaved` (called once the
- * core stored the purchase). On a refusal the dialog stays with its fields.
+ * core stored the purchase). With lines, the purchase is detailed (TVA,
+ * totals; "Montant (FCFA)" then shows its total including tax) and goes to
+ * add_achat_detaille; without, it is the plain purchase of add_achat.
+ * On a refusal the dialog stays with its fields.
  */
 export function AchatDialog({ onClose, onSaved }) {
   const [form, bind] = useForm(emptyAchatForm);
-  const { submit, saving, error } = useSave(ACHAT_KIND, form, onSaved);
+  const [lines, setLines] = useState([]);
+  const [taux, setTaux] = useState(DEFAULT_TVA);
+  const articles = useRecordList('get_articles');
+  const detailed = hasLines(lines);
+  const totals = documentTotals(lines, taux.replace(',', '.'));
+  const { submit, saving, error } = useSave(detailed ? DETAILED_ACHAT_KIND : ACHAT_KIND,
+    detailed ? { ...form, lines, taux } : form, onSaved);
+  const montant = bind('montant');
   return (
     <EntryDialog title="Nouvel achat" onSubmit={submit} onClose={onClose} saving={saving} error={error}>
       <div class="form-group">
@@ -28,12 +45,24 @@ export function AchatDialog({ onClose, onSaved }) {
       </div>
       <div class="form-group">
         <label>Montant (FCFA)</label>
-        <input type="number" placeholder="0" {...bind('montant')} />
+        {detailed
+          ? <input type="number" placeholder="0" value={String(totals.ttc)} readOnly />
+          : <input type="number" placeholder="0" {...montant} />}
       </div>
       <div class="form-group">
         <label>Description</label>
         <textarea rows={3} placeholder="Description de l'achat" {...bind('description')} />
       </div>
+      <LinesEditor lines={lines} onChange={setLines} articles={articles.rows} />
+      {detailed && (
+        <>
+          <div class="form-group">
+            <label>TVA (%)</label>
+            <input type="text" inputMode="decimal" value={taux} onInput={(e) => setTaux(e.currentTarget.value)} />
+          </div>
+          <TotalsBox totals={totals} rate={taux} />
+        </>
+      )}
     </EntryDialog>
   );
 }

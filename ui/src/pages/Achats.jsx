@@ -1,8 +1,10 @@
+import { useState } from 'preact/hooks';
 import { AchatDialog } from './AchatDialog.jsx';
 import { ExportCsvButton } from './ExportCsvButton.jsx';
 import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
+import { PurchaseView } from './trade/PurchaseView.jsx';
 import { formatAmount, formatDate } from '../format/format.js';
 import { isPaid } from '../records/purchaseStatus.js';
 import { useEntryDialog } from '../records/useEntryDialog.js';
@@ -15,6 +17,7 @@ const PENDING_BADGE = { background: '#fff3cd', color: '#856404' };
 export function Achats() {
   const list = useRecordList('get_achats');
   const dialog = useEntryDialog(list);
+  const [viewed, setViewed] = useState(null);
   return (
     <div>
       <PageHeader
@@ -48,7 +51,7 @@ export function Achats() {
                     <span class="status-badge" style={isPaid(achat) ? PAID_BADGE : PENDING_BADGE}>{achat.statut}</span>
                   </td>
                   <td>
-                    <button class="btn btn-primary btn-small">Voir</button>
+                    <button class="btn btn-primary btn-small" onClick={() => setViewed(achat)}>Voir</button>
                   </td>
                 </tr>
               )} />
@@ -57,6 +60,7 @@ export function Achats() {
         )}
       </div>
       {dialog.open && <AchatDialog onClose={dialog.close} onSaved={dialog.saved} />}
+      {viewed && <PurchaseView achat={viewed} onClose={() => setViewed(null)} onChanged={list.reload} />}
     </div>
   );
 }

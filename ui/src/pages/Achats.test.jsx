@@ -41,12 +41,13 @@ describe('purchases page', () => {
     expect(badges).toEqual([green, yellow, yellow]);
   });
 
-  it('"Voir" does nothing', async () => {
+  it('"Voir" on a purchase saved with its amount only says it has no lines and offers no action', async () => {
     await renderWith(ACHATS);
-    const before = document.body.innerHTML;
     fireEvent.click(screen.getAllByText('Voir')[0]);
-    expect(document.body.innerHTML).toBe(before);
-    expect(invokeCommand).toHaveBeenCalledTimes(1);
+    expect(await screen.findByText(/n'a pas de lignes/)).not.toBeNull();
+    expect(document.querySelector('.modal h3').textContent).toBe('Achat ACH-001');
+    expect(screen.queryByText('Recevoir')).toBeNull();
+    expect(invokeCommand).toHaveBeenCalledWith('get_achats_detailles', { du: '0001-01-01', au: '9999-12-31', id: 1 });
   });
 
   it('says that nothing is recorded yet for an empty table', async () => {

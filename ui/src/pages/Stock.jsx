@@ -4,6 +4,7 @@ import { ListError } from './ListError.jsx';
 import { ListRows } from './ListRows.jsx';
 import { PageHeader } from './PageHeader.jsx';
 import { StockStatus } from './StockStatus.jsx';
+import { StockTrade } from './trade/StockTrade.jsx';
 import { formatAmount } from '../format/format.js';
 import { articleValue, isLowStock, stockFigures } from '../records/stockFigures.js';
 import { useEntryDialog } from '../records/useEntryDialog.js';
@@ -71,6 +72,7 @@ export function Stock() {
               </tbody>
             </table>
           </div>
+          <StockTrade articles={list.rows} onStockChanged={list.reload} />
         </>
       )}
       {dialog.open && <ArticleDialog onClose={dialog.close} onSaved={dialog.saved} />}

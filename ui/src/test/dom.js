@@ -2,12 +2,14 @@
 
 /** The texts of every body row of the first ".table", cell by cell. */
 export function bodyRows(container = document) {
-  return [...container.querySelectorAll('.table tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent));
+  const table = container.querySelector('.table');
+  return [...(table?.querySelectorAll('tbody tr') ?? [])].map((tr) => [...tr.cells].map((td) => td.textContent));
 }
 
 /** The texts of the header row of the first ".table". */
 export function headerCells(container = document) {
-  return [...container.querySelectorAll('.table thead th')].map((th) => th.textContent);
+  const table = container.querySelector('.table');
+  return [...(table?.querySelectorAll('thead th') ?? [])].map((th) => th.textContent);
 }
 
 /** label → value of the figure cards. */

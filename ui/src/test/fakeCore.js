@@ -6,6 +6,8 @@
 import { createFakeLedger } from './fakeLedger.js';
 import { CHART } from './samples.js';
 
+import { createFakeTrade } from './fakeTrade.js';
+
 const UNIQUE = { articles: 'code', achats: 'reference' };
 const TABLES = {
   get_articles: 'articles',
@@ -26,6 +28,7 @@ const ADDS = {
 export function createFakeCore(initial = {}) {
   const tables = { articles: [], achats: [], ecritures: [] };
   const failures = {};
+  const trade = createFakeTrade(tables);
   for (const name of Object.keys(tables)) {
     (initial[name] ?? []).forEach((row, index) => tables[name].push({ id: index + 1, ...row }));
   }
@@ -47,8 +50,9 @@ export function createFakeCore(initial = {}) {
     if (TABLES[cmd]) return tables[TABLES[cmd]].map((row) => ({ ...row }));
     if (ADDS[cmd]) return add(ADDS[cmd], args);
     if (ledger.handles(cmd)) return ledger.invoke(cmd, args);
+    if (trade.handlers[cmd]) return JSON.parse(JSON.stringify(trade.handlers[cmd](args)));
     if (cmd === 'core') return args.message?.cmd === 'listen' ? 1 : null;
     throw `command ${cmd} not found`;
   };
-  return { invoke, tables, ledger, failList: (cmd, text) => { failures[cmd] = text; } };
+  return { invoke, tables, ledger, trade: trade.state, failList: (cmd, text) => { failures[cmd] = text; } };
 }

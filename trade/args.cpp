@@ -1,0 +1,83 @@
+#include "trade/args.h"
+
+#include <cmath>
+
+namespace trade::args {
+
+namespace {
+
+bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
+}
+
+bool digits(const std::string& text, std::size_t from, std::size_t count) {
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+bool is_calendar_date(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  if (!digits(text, 0, 4) || !digits(text, 5, 2) || !digits(text, 8, 2)) return false;
+  const int year = std::stoi(text.substr(0, 4));
+  const int month = std::stoi(text.substr(5, 2));
+  const int day = std::stoi(text.substr(8, 2));
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in(year, month);
+}
+
+}  // namespace
+
+Result<const Json*> member(const Json& object, const char* key, const std::string& label) {
+  if (object.is_object()) {
+    const auto it = object.find(key);
+    if (it != object.end() && !it->is_null()) return &*it;
+  }
+  return make_error("Champ manquant : " + label + ".");
+}
+
+Result<std::int64_t> integer(const Json& value, const std::string& label) {
+  if (value.is_number_integer()) {
+    const auto n = value.is_number_unsigned() ? static_cast<double>(value.get<std::uint64_t>()) : static_cast<double>(value.get<std::int64_t>());
+    if (std::fabs(n) <= static_cast<double>(kMaxFrancs)) return value.get<std::int64_t>();
+  } else if (value.is_number_float()) {
+    const double n = value.get<double>();
+    if (std::isfinite(n) && std::floor(n) == n && std::fabs(n) <= static_cast<double>(kMaxFrancs)) {
+      return static_cast<std::int64_t>(n);
+    }
+  }
+  return make_error(label + " doit être un nombre entier.");
+}
+
+Result<Francs> francs(const Json& value, const std::string& label) {
+  auto amount = integer(value, label);
+  if (!amount || *amount < 0) return make_error(label + " doit être un montant en FCFA entiers, positif ou nul.");
+  return *amount;
+}
+
+Result<std::string> text(const Json& value, const std::string& label) {
+  if (!value.is_string()) return make_error(label + " doit être un texte.");
+  const std::string& raw = value.get_ref<const std::string&>();
+  const auto first = raw.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return make_error(label + " est obligatoire.");
+  const auto last = raw.find_last_not_of(" \t\r\n");
+  return raw.substr(first, last - first + 1);
+}
+
+Result<std::string> date(const Json& value, const std::string& label) {
+  if (!value.is_string() || !is_calendar_date(value.get<std::string>())) {
+    return make_error(label + " doit être une date valide (AAAA-MM-JJ).");
+  }
+  return value.get<std::string>();
+}
+
+const Json* optional(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+}  // namespace trade::args

@@ -1,0 +1,33 @@
+// Reading the arguments of the trade commands from the page's JSON, with a
+// French sentence for each refusal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "trade/francs.h"
+
+namespace trade::args {
+
+// The member `key` of `object`, or an error naming `label` when absent.
+Result<const Json*> member(const Json& object, const char* key, const std::string& label);
+
+// A JSON integer (no fraction, no exponent beyond whole values) within ±2^53.
+Result<std::int64_t> integer(const Json& value, const std::string& label);
+
+// Whole francs: an integer ≥ 0 ("Le prix unitaire doit être un montant en FCFA entiers.").
+Result<Francs> francs(const Json& value, const std::string& label);
+
+// A string whose trimmed text is not empty; returns the trimmed text.
+Result<std::string> text(const Json& value, const std::string& label);
+
+// A calendar date "YYYY-MM-DD".
+Result<std::string> date(const Json& value, const std::string& label);
+
+// The object `object[key]` when present and not null, else nothing.
+const Json* optional(const Json& object, const char* key);
+
+}  // namespace trade::args

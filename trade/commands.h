@@ -1,0 +1,33 @@
+// The trade commands as the page calls them: each reads its arguments, takes
+// the connection's lock and runs its operation in one IMMEDIATE transaction
+// (rows, stock movements and voucher together or nothing), answering with
+// the document and the voucher number. Refusals are French sentences.
+//
+//   add_achat_detaille {achat: {date, fournisseur, reference, description?, taux_tva?, lignes}}
+//   recevoir_achat {id}            payer_achat {id, moyen, date, montant?}
+//   annuler_achat {id}             get_achats_detailles {du, au, statut?, id?}
+//   add_vente {vente: {date, client, taux_tva?, lignes}}
+//   valider_vente {id}             encaisser_vente {id, moyen, date, montant?}
+//   get_ventes {du, au}
+//   get_mouvements {article?, du, au}      get_stock_valorise {}
+//   ajuster_stock {article, quantite, motif, date?}
+//   enregistrer_inventaire {date, comptages: [{article, quantite}]}
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "store/database.h"
+
+namespace trade {
+
+using Command = Result<Json> (*)(store::DbConnection& db, const Json& args);
+
+// Every trade command with its name, in the order of the list above.
+const std::vector<std::pair<std::string, Command>>& commands();
+
+}  // namespace trade

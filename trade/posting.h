@@ -1,0 +1,31 @@
+// Handing a trade voucher to the ledger, inside the caller's transaction:
+// the ledger checks it (balance, accounts, open fiscal year), stores it as a
+// draft and validates it at once, giving its final number.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/result.h"
+#include "trade/voucher_draft.h"
+
+namespace trade {
+
+struct PostedVoucher {
+  std::int64_t id = 0;  // pieces.id
+  std::string numero;   // "AC-2025-0001"
+};
+
+// Records and validates `voucher` through the ledger. Fails with the
+// ledger's French sentence; the caller's transaction is then rolled back.
+Result<PostedVoucher> post_voucher(sqlite3* db, const VoucherDraft& voucher);
+
+// Adds the sub-account `numero` "intitule" to the chart through the ledger.
+Result<void> add_sub_account(sqlite3* db, const std::string& numero, const std::string& intitule);
+
+// The number of voucher `id`, or "" for none.
+Result<std::string> voucher_number(sqlite3* db, std::int64_t id);
+
+}  // namespace trade

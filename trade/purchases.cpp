@@ -1,0 +1,237 @@
+#include "trade/purchases.h"
+
+#include "trade/args.h"
+#include "trade/document_lines.h"
+#include "trade/posting.h"
+#include "trade/query.h"
+#include "trade/settlements.h"
+#include "trade/stock.h"
+#include "trade/tiers.h"
+
+namespace trade {
+
+namespace {
+
+constexpr const char* kPurchaseSql =
+    "SELECT a.id, a.date, a.fournisseur, a.reference, a.statut, d.description, d.taux_tva, d.total_ht, "
+    "d.total_tva, d.total_ttc, t.compte, (SELECT numero FROM pieces WHERE id = d.piece_reception), "
+    "(SELECT coalesce(sum(montant), 0) FROM reglements r WHERE r.achat = a.id) "
+    "FROM achats a JOIN achats_details d ON d.achat = a.id JOIN tiers t ON t.id = d.tiers ";
+
+struct Purchase {
+  std::int64_t id = 0;
+  std::string date, fournisseur, reference, statut, compte;
+  DocumentTotals totals;
+  Francs regle = 0;
+  Json json;
+};
+
+Purchase read_purchase(const Query& q) {
+  Purchase p;
+  p.id = q.integer(0);
+  p.date = q.text(1);
+  p.fournisseur = q.text(2);
+  p.reference = q.text(3);
+  p.statut = q.text(4);
+  p.totals = {q.integer(7), q.integer(8), q.integer(9)};
+  p.compte = q.text(10);
+  p.regle = q.integer(12);
+  p.json = Json{{"id", p.id}, {"date", p.date}, {"fournisseur", p.fournisseur}, {"reference", p.reference},
+                {"montant", p.totals.toutes_taxes}, {"statut", p.statut}, {"description", q.text(5)},
+                {"taux_tva", q.integer(6) / 100.0}, {"total_ht", p.totals.hors_taxe}, {"total_tva", p.totals.tva},
+                {"total_ttc", p.totals.toutes_taxes}, {"regle", p.regle},
+                {"reste", p.totals.toutes_taxes - p.regle}, {"compte_fournisseur", p.compte},
+                {"piece_reception", q.is_null(11) ? Json(nullptr) : Json(q.text(11))}};
+  return p;
+}
+
+// The purchase with its lines and payments.
+Result<Json> complete(sqlite3* db, Purchase purchase) {
+  auto lines = document_lines_json(db, "achat_lignes", "achat", purchase.id);
+  if (!lines) return make_error(lines.error());
+  auto paid = settlements_json(db, SettledKind::achat, purchase.id);
+  if (!paid) return make_error(paid.error());
+  purchase.json["lignes"] = std::move(*lines);
+  purchase.json["reglements"] = std::move(*paid);
+  return std::move(purchase.json);
+}
+
+Result<Purchase> load_purchase(sqlite3* db, std::int64_t id) {
+  auto query = Query::prepare(db, std::string(kPurchaseSql) + "WHERE a.id = ?1");
+  if (!query) return make_error(query.error());
+  query->bind(id);
+  auto row = query->step();
+  if (!row) return make_error(row.error());
+  if (!*row) return make_error("Achat détaillé introuvable : " + std::to_string(id) + ".");
+  return read_purchase(*query);
+}
+
+Result<Json> answer(sqlite3* db, std::int64_t id, const std::optional<std::string>& numero) {
+  auto purchase = load_purchase(db, id);
+  if (!purchase) return make_error(purchase.error());
+  auto json = complete(db, std::move(*purchase));
+  if (!json) return make_error(json.error());
+  return Json{{"achat", std::move(*json)}, {"numero", numero ? Json(*numero) : Json(nullptr)}};
+}
+
+Result<void> require_state(const Purchase& purchase, const char* state, const std::string& action) {
+  if (purchase.statut == state) return {};
+  return make_error("L'achat " + purchase.reference + " est « " + purchase.statut + " » : seul un achat « " + state +
+                    " » peut être " + action + ".");
+}
+
+Result<void> set_state(sqlite3* db, std::int64_t id, const char* state) {
+  auto update = Query::prepare(db, "UPDATE achats SET statut = ?1 WHERE id = ?2");
+  if (!update) return make_error(update.error());
+  update->bind(state).bind(id);
+  return update->run();
+}
+
+Result<bool> reference_taken(sqlite3* db, const std::string& reference) {
+  auto query = Query::prepare(db, "SELECT 1 FROM achats WHERE reference = ?1");
+  if (!query) return make_error(query.error());
+  query->bind(reference);
+  return query->step();
+}
+
+struct PurchaseHeader {
+  std::string date, fournisseur, reference, description;
+  TauxTva taux = kTauxNormal;
+};
+
+Result<PurchaseHeader> read_header(const Json& achat) {
+  PurchaseHeader header;
+  auto date = args::member(achat, "date", "la date");
+  if (!date) return make_error(date.error());
+  auto date_text = args::date(**date, "La date");
+  if (!date_text) return make_error(date_text.error());
+  header.date = *date_text;
+  auto fournisseur = args::member(achat, "fournisseur", "le fournisseur");
+  if (!fournisseur) return make_error(fournisseur.error());
+  auto name = args::text(**fournisseur, "Le fournisseur");
+  if (!name) return make_error(name.error());
+  header.fournisseur = *name;
+  auto reference = args::member(achat, "reference", "la référence");
+  if (!reference) return make_error(reference.error());
+  auto ref_text = args::text(**reference, "La référence");
+  if (!ref_text) return make_error(ref_text.error());
+  header.reference = *ref_text;
+  if (const Json* description = args::optional(achat, "description"); description && description->is_string()) {
+    header.description = description->get<std::string>();
+  }
+  if (const Json* taux = args::optional(achat, "taux_tva")) {
+    auto read = read_taux(*taux);
+    if (!read) return make_error(read.error());
+    header.taux = *read;
+  }
+  return header;
+}
+
+Result<void> insert_purchase(sqlite3* db, const PurchaseHeader& h, const Tiers& tiers, const DocumentTotals& t) {
+  auto row = Query::prepare(db, "INSERT INTO achats (date, fournisseur, reference, montant, statut) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5)");
+  if (!row) return make_error(row.error());
+  row->bind(h.date).bind(h.fournisseur).bind(h.reference).bind(t.toutes_taxes).bind(kEnAttente);
+  if (auto done = row->run(); !done) return make_error(done.error());
+  auto details = Query::prepare(db, "INSERT INTO achats_details (achat, tiers, description, taux_tva, total_ht, "
+                                    "total_tva, total_ttc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  if (!details) return make_error(details.error());
+  details->bind(last_id(db)).bind(tiers.id).bind(h.description).bind(std::int64_t{h.taux.centiemes});
+  details->bind(t.hors_taxe).bind(t.tva).bind(t.toutes_taxes);
+  return details->run();
+}
+
+}  // namespace
+
+Result<Json> add_purchase(sqlite3* db, const Json& achat) {
+  auto header = read_header(achat);
+  if (!header) return make_error(header.error());
+  auto taken = reference_taken(db, header->reference);
+  if (!taken) return make_error(taken.error());
+  if (*taken) return make_error("La référence d'achat " + header->reference + " existe déjà.");
+  auto lines_field = args::member(achat, "lignes", "les lignes");
+  if (!lines_field) return make_error(lines_field.error());
+  auto lines = read_document_lines(db, **lines_field);
+  if (!lines) return make_error(lines.error());
+  auto totals = document_totals(*lines, header->taux);
+  if (!totals) return make_error(totals.error());
+  auto tiers = tiers_named(db, Genre::fournisseur, header->fournisseur);
+  if (!tiers) return make_error(tiers.error());
+  if (auto stored = insert_purchase(db, *header, *tiers, *totals); !stored) return make_error(stored.error());
+  const std::int64_t id = last_id(db);
+  if (auto stored = store_document_lines(db, "achat_lignes", "achat", id, *lines); !stored) {
+    return make_error(stored.error());
+  }
+  return answer(db, id, std::nullopt);
+}
+
+Result<Json> receive_purchase(sqlite3* db, std::int64_t id) {
+  auto purchase = load_purchase(db, id);
+  if (!purchase) return make_error(purchase.error());
+  if (auto ok = require_state(*purchase, kEnAttente, "reçu"); !ok) return make_error(ok.error());
+  auto lines = load_document_lines(db, "achat_lignes", "achat", id);
+  if (!lines) return make_error(lines.error());
+  const MovementOrigin origin{purchase->date, "Achat", "achat", id, purchase->reference};
+  for (const DocumentLine& line : *lines) {
+    auto entered = enter_stock(db, line.article, line.quantite, line.prix_unitaire, origin);
+    if (!entered) return make_error(entered.error());
+  }
+  const DocumentRef ref{purchase->date, purchase->reference, purchase->fournisseur};
+  auto posted = post_voucher(db, purchase_voucher(ref, purchase->totals, purchase->compte));
+  if (!posted) return make_error(posted.error());
+  auto link = Query::prepare(db, "UPDATE achats_details SET piece_reception = ?1 WHERE achat = ?2");
+  if (!link) return make_error(link.error());
+  link->bind(posted->id).bind(id);
+  if (auto done = link->run(); !done) return make_error(done.error());
+  if (auto done = set_state(db, id, kRecu); !done) return make_error(done.error());
+  return answer(db, id, posted->numero);
+}
+
+Result<Json> pay_purchase(sqlite3* db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant) {
+  auto purchase = load_purchase(db, id);
+  if (!purchase) return make_error(purchase.error());
+  if (auto ok = require_state(*purchase, kRecu, "payé"); !ok) return make_error(ok.error());
+  const Francs remaining = purchase->totals.toutes_taxes - purchase->regle;
+  auto amount = amount_to_settle(montant, remaining);
+  if (!amount) return make_error(amount.error());
+  const DocumentRef ref{date, purchase->reference, purchase->fournisseur};
+  auto posted = post_voucher(db, payment_voucher(ref, *amount, moyen, purchase->compte));
+  if (!posted) return make_error(posted.error());
+  if (auto done = store_settlement(db, SettledKind::achat, id, date, moyen, *amount, posted->id); !done) {
+    return make_error(done.error());
+  }
+  if (*amount == remaining) {
+    if (auto done = set_state(db, id, kPaye); !done) return make_error(done.error());
+  }
+  return answer(db, id, posted->numero);
+}
+
+Result<Json> cancel_purchase(sqlite3* db, std::int64_t id) {
+  auto purchase = load_purchase(db, id);
+  if (!purchase) return make_error(purchase.error());
+  if (auto ok = require_state(*purchase, kEnAttente, "annulé"); !ok) return make_error(ok.error());
+  if (auto done = set_state(db, id, kAnnule); !done) return make_error(done.error());
+  return answer(db, id, std::nullopt);
+}
+
+Result<Json> list_purchases(sqlite3* db, const std::string& du, const std::string& au,
+                            const std::optional<std::string>& statut, std::optional<std::int64_t> id) {
+  auto query = Query::prepare(db, std::string(kPurchaseSql) +
+                                      "WHERE a.date BETWEEN ?1 AND ?2 AND (?3 IS NULL OR a.statut = ?3) "
+                                      "AND (?4 IS NULL OR a.id = ?4) ORDER BY a.date, a.id");
+  if (!query) return make_error(query.error());
+  query->bind(du).bind(au);
+  if (statut) query->bind(*statut); else query->bind(std::optional<std::int64_t>());
+  query->bind(id);
+  Json list = Json::array();
+  for (;;) {
+    auto row = query->step();
+    if (!row) return make_error(row.error());
+    if (!*row) return list;
+    auto json = complete(db, read_purchase(*query));
+    if (!json) return make_error(json.error());
+    list.push_back(std::move(*json));
+  }
+}
+
+}  // namespace trade

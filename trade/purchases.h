@@ -1,0 +1,45 @@
+// Detailed purchases: lines, TVA, a supplier with its sub-account, and the
+// states "En attente" → "Reçu" → "Payé" ("Annulé" from "En attente" only),
+// held in the statut column of the purchase's row of achats.
+//
+// Each function runs inside the caller's transaction and answers
+// {achat: <the purchase>, numero: <voucher number or null>}.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "trade/vouchers.h"
+
+namespace trade {
+
+inline constexpr const char* kEnAttente = "En attente";
+inline constexpr const char* kRecu = "Reçu";
+inline constexpr const char* kPaye = "Payé";
+inline constexpr const char* kAnnule = "Annulé";
+
+// Stores a purchase {date, fournisseur, reference, description?, taux_tva?,
+// lignes} "En attente"; its row of achats holds the total including tax.
+Result<Json> add_purchase(sqlite3* db, const Json& achat);
+
+// Receives it: stock entries at the line prices, CMUP, the AC voucher.
+Result<Json> receive_purchase(sqlite3* db, std::int64_t id);
+
+// Pays `montant` (all that remains when absent) by bank or cash on `date`:
+// the BQ or CA voucher; "Payé" once nothing remains.
+Result<Json> pay_purchase(sqlite3* db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant);
+
+// Cancels a purchase still "En attente".
+Result<Json> cancel_purchase(sqlite3* db, std::int64_t id);
+
+// The detailed purchases dated from `du` to `au` (optionally of one state or
+// one id), oldest first.
+Result<Json> list_purchases(sqlite3* db, const std::string& du, const std::string& au,
+                            const std::optional<std::string>& statut, std::optional<std::int64_t> id);
+
+}  // namespace trade

@@ -1,0 +1,199 @@
+#include "trade/sales.h"
+
+#include <cstdio>
+
+#include "trade/args.h"
+#include "trade/document_lines.h"
+#include "trade/posting.h"
+#include "trade/query.h"
+#include "trade/settlements.h"
+#include "trade/stock.h"
+#include "trade/tiers.h"
+
+namespace trade {
+
+namespace {
+
+constexpr const char* kBrouillon = "Brouillon";
+constexpr const char* kValidee = "Validée";
+constexpr const char* kEncaissee = "Encaissée";
+
+constexpr const char* kSaleSql =
+    "SELECT v.id, v.numero, v.date, t.nom, t.compte, v.taux_tva, v.total_ht, v.total_tva, v.total_ttc, v.etat, "
+    "(SELECT numero FROM pieces WHERE id = v.piece), "
+    "(SELECT coalesce(sum(montant), 0) FROM reglements r WHERE r.vente = v.id) "
+    "FROM ventes v JOIN tiers t ON t.id = v.tiers ";
+
+struct Sale {
+  std::int64_t id = 0;
+  std::string numero, date, client, compte, etat;
+  DocumentTotals totals;
+  Francs encaisse = 0;
+  Json json;
+};
+
+Sale read_sale(const Query& q) {
+  Sale s;
+  s.id = q.integer(0);
+  s.numero = q.text(1);
+  s.date = q.text(2);
+  s.client = q.text(3);
+  s.compte = q.text(4);
+  s.totals = {q.integer(6), q.integer(7), q.integer(8)};
+  s.etat = q.text(9);
+  s.encaisse = q.integer(11);
+  s.json = Json{{"id", s.id}, {"numero", q.is_null(1) ? Json(nullptr) : Json(s.numero)}, {"date", s.date},
+                {"client", s.client}, {"compte_client", s.compte}, {"taux_tva", q.integer(5) / 100.0},
+                {"total_ht", s.totals.hors_taxe}, {"total_tva", s.totals.tva}, {"total_ttc", s.totals.toutes_taxes},
+                {"etat", s.etat}, {"encaisse", s.encaisse}, {"reste", s.totals.toutes_taxes - s.encaisse},
+                {"piece", q.is_null(10) ? Json(nullptr) : Json(q.text(10))}};
+  return s;
+}
+
+Result<Json> complete(sqlite3* db, Sale sale) {
+  auto lines = document_lines_json(db, "vente_lignes", "vente", sale.id);
+  if (!lines) return make_error(lines.error());
+  auto collected = settlements_json(db, SettledKind::vente, sale.id);
+  if (!collected) return make_error(collected.error());
+  sale.json["lignes"] = std::move(*lines);
+  sale.json["reglements"] = std::move(*collected);
+  return std::move(sale.json);
+}
+
+Result<Sale> load_sale(sqlite3* db, std::int64_t id) {
+  auto query = Query::prepare(db, std::string(kSaleSql) + "WHERE v.id = ?1");
+  if (!query) return make_error(query.error());
+  query->bind(id);
+  auto row = query->step();
+  if (!row) return make_error(row.error());
+  if (!*row) return make_error("Vente introuvable : " + std::to_string(id) + ".");
+  return read_sale(*query);
+}
+
+Result<Json> answer(sqlite3* db, std::int64_t id, const std::optional<std::string>& numero) {
+  auto sale = load_sale(db, id);
+  if (!sale) return make_error(sale.error());
+  auto json = complete(db, std::move(*sale));
+  if (!json) return make_error(json.error());
+  return Json{{"vente", std::move(*json)}, {"numero", numero ? Json(*numero) : Json(nullptr)}};
+}
+
+std::string sale_name(const Sale& sale) {
+  return sale.numero.empty() ? "La vente n° " + std::to_string(sale.id) + " (brouillon)" : "La vente " + sale.numero;
+}
+
+// The next number of the sale's year, taken inside the transaction.
+Result<std::string> next_number(sqlite3* db, const std::string& date) {
+  const std::int64_t year = std::stoll(date.substr(0, 4));
+  auto bump = Query::prepare(db, "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
+                                 "ON CONFLICT (annee) DO UPDATE SET dernier = dernier + 1 RETURNING dernier");
+  if (!bump) return make_error(bump.error());
+  bump->bind(year);
+  auto row = bump->step();
+  if (!row) return make_error(row.error());
+  const std::int64_t rank = bump->integer(0);
+  if (auto rest = bump->step(); !rest) return make_error(rest.error());
+  char text[32];
+  std::snprintf(text, sizeof text, "FV-%04lld-%04lld", static_cast<long long>(year), static_cast<long long>(rank));
+  return std::string(text);
+}
+
+}  // namespace
+
+Result<Json> add_sale(sqlite3* db, const Json& vente) {
+  auto date_field = args::member(vente, "date", "la date");
+  if (!date_field) return make_error(date_field.error());
+  auto date = args::date(**date_field, "La date");
+  if (!date) return make_error(date.error());
+  auto client_field = args::member(vente, "client", "le client");
+  if (!client_field) return make_error(client_field.error());
+  auto client = args::text(**client_field, "Le client");
+  if (!client) return make_error(client.error());
+  TauxTva taux = kTauxNormal;
+  if (const Json* field = args::optional(vente, "taux_tva")) {
+    auto read = read_taux(*field);
+    if (!read) return make_error(read.error());
+    taux = *read;
+  }
+  auto lines_field = args::member(vente, "lignes", "les lignes");
+  if (!lines_field) return make_error(lines_field.error());
+  auto lines = read_document_lines(db, **lines_field);
+  if (!lines) return make_error(lines.error());
+  auto totals = document_totals(*lines, taux);
+  if (!totals) return make_error(totals.error());
+  auto tiers = tiers_named(db, Genre::client, *client);
+  if (!tiers) return make_error(tiers.error());
+  auto insert = Query::prepare(db, "INSERT INTO ventes (date, tiers, taux_tva, total_ht, total_tva, total_ttc) "
+                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!insert) return make_error(insert.error());
+  insert->bind(*date).bind(tiers->id).bind(std::int64_t{taux.centiemes}).bind(totals->hors_taxe);
+  insert->bind(totals->tva).bind(totals->toutes_taxes);
+  if (auto done = insert->run(); !done) return make_error(done.error());
+  const std::int64_t id = last_id(db);
+  if (auto done = store_document_lines(db, "vente_lignes", "vente", id, *lines); !done) return make_error(done.error());
+  return answer(db, id, std::nullopt);
+}
+
+Result<Json> validate_sale(sqlite3* db, std::int64_t id) {
+  auto sale = load_sale(db, id);
+  if (!sale) return make_error(sale.error());
+  if (sale->etat != kBrouillon) return make_error(sale_name(*sale) + " est déjà validée.");
+  auto numero = next_number(db, sale->date);
+  if (!numero) return make_error(numero.error());
+  auto lines = load_document_lines(db, "vente_lignes", "vente", id);
+  if (!lines) return make_error(lines.error());
+  const MovementOrigin origin{sale->date, "Vente", "vente", id, *numero};
+  for (const DocumentLine& line : *lines) {
+    auto left = exit_stock(db, line.article, line.quantite, origin);
+    if (!left) return make_error(left.error());
+  }
+  const DocumentRef ref{sale->date, *numero, sale->client};
+  auto posted = post_voucher(db, sale_voucher(ref, sale->totals, sale->compte));
+  if (!posted) return make_error(posted.error());
+  auto update = Query::prepare(db, "UPDATE ventes SET numero = ?1, etat = ?2, piece = ?3 WHERE id = ?4");
+  if (!update) return make_error(update.error());
+  update->bind(*numero).bind(kValidee).bind(posted->id).bind(id);
+  if (auto done = update->run(); !done) return make_error(done.error());
+  return answer(db, id, posted->numero);
+}
+
+Result<Json> collect_sale(sqlite3* db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant) {
+  auto sale = load_sale(db, id);
+  if (!sale) return make_error(sale.error());
+  if (sale->etat != kValidee) {
+    return make_error(sale_name(*sale) + " est « " + sale->etat + " » : seule une vente validée peut être encaissée.");
+  }
+  const Francs remaining = sale->totals.toutes_taxes - sale->encaisse;
+  auto amount = amount_to_settle(montant, remaining);
+  if (!amount) return make_error(amount.error());
+  const DocumentRef ref{date, sale->numero, sale->client};
+  auto posted = post_voucher(db, collection_voucher(ref, *amount, moyen, sale->compte));
+  if (!posted) return make_error(posted.error());
+  if (auto done = store_settlement(db, SettledKind::vente, id, date, moyen, *amount, posted->id); !done) {
+    return make_error(done.error());
+  }
+  if (*amount == remaining) {
+    auto update = Query::prepare(db, "UPDATE ventes SET etat = ?1 WHERE id = ?2");
+    if (!update) return make_error(update.error());
+    update->bind(kEncaissee).bind(id);
+    if (auto done = update->run(); !done) return make_error(done.error());
+  }
+  return answer(db, id, posted->numero);
+}
+
+Result<Json> list_sales(sqlite3* db, const std::string& du, const std::string& au) {
+  auto query = Query::prepare(db, std::string(kSaleSql) + "WHERE v.date BETWEEN ?1 AND ?2 ORDER BY v.date, v.id");
+  if (!query) return make_error(query.error());
+  query->bind(du).bind(au);
+  Json list = Json::array();
+  for (;;) {
+    auto row = query->step();
+    if (!row) return make_error(row.error());
+    if (!*row) return list;
+    auto json = complete(db, read_sale(*query));
+    if (!json) return make_error(json.error());
+    list.push_back(std::move(*json));
+  }
+}
+
+}  // namespace trade

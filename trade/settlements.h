@@ -1,0 +1,33 @@
+// Payments of purchases and collections of sales (table reglements).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "trade/vouchers.h"
+
+namespace trade {
+
+// "achat" or "vente": the column of reglements that names the document.
+enum class SettledKind { achat, vente };
+
+// How much of the document is settled: Σ of its payments or collections.
+Result<Francs> settled_amount(sqlite3* db, SettledKind kind, std::int64_t id);
+
+// The amount to settle now: `asked` when given (whole francs, > 0, at most
+// `remaining`), else all of `remaining`. Refused in French otherwise.
+Result<Francs> amount_to_settle(const Json* asked, Francs remaining);
+
+// Stores one payment or collection with its voucher.
+Result<void> store_settlement(sqlite3* db, SettledKind kind, std::int64_t id, const std::string& date, Moyen moyen,
+                              Francs montant, std::int64_t piece);
+
+// [{date, moyen, montant, numero}] of the document, oldest first.
+Result<Json> settlements_json(sqlite3* db, SettledKind kind, std::int64_t id);
+
+}  // namespace trade

@@ -1,0 +1,153 @@
+#include "trade/stock.h"
+
+#include "trade/query.h"
+
+namespace trade {
+
+namespace {
+
+// The CMUP is the one after the article's latest movement.
+constexpr const char* kArticleSql =
+    "SELECT a.id, a.code, a.nom, a.quantite, "
+    "(SELECT m.cmup_apres FROM mouvements m WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1) "
+    "FROM articles a WHERE ";
+
+Result<ArticleStock> read_article(Query& query, const std::string& missing) {
+  auto row = query.step();
+  if (!row) return make_error(row.error());
+  if (!*row) return make_error(missing);
+  ArticleStock article{query.integer(0), query.text(1), query.text(2), {query.integer(3), query.integer(4)}};
+  return article;
+}
+
+constexpr const char* kMovementColumns =
+    "SELECT m.id, m.date, m.article, a.code, a.nom, m.sens, m.quantite, m.cout_unitaire, m.cmup_apres, m.motif, "
+    "m.origine, m.document FROM mouvements m JOIN articles a ON a.id = m.article ";
+
+Json movement_json(const Query& q) {
+  return Json{{"id", q.integer(0)},          {"date", q.text(1)},          {"article", q.integer(2)},
+              {"code", q.text(3)},           {"nom", q.text(4)},           {"sens", q.text(5)},
+              {"quantite", q.integer(6)},    {"cout_unitaire", q.integer(7)}, {"cmup_apres", q.integer(8)},
+              {"motif", q.text(9)},          {"origine", q.text(10)},      {"document", q.text(11)}};
+}
+
+Result<Json> read_movement(sqlite3* db, std::int64_t id) {
+  auto query = Query::prepare(db, std::string(kMovementColumns) + "WHERE m.id = ?1");
+  if (!query) return make_error(query.error());
+  query->bind(id);
+  auto row = query->step();
+  if (!row) return make_error(row.error());
+  return movement_json(*query);
+}
+
+Result<Json> insert_movement(sqlite3* db, std::int64_t article, const char* sens, std::int64_t quantite,
+                             Francs cout, Francs cmup_apres, const MovementOrigin& origin) {
+  auto insert = Query::prepare(db,
+                               "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
+                               "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  if (!insert) return make_error(insert.error());
+  insert->bind(origin.date).bind(article).bind(sens).bind(quantite).bind(cout).bind(cmup_apres);
+  insert->bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
+  if (auto done = insert->run(); !done) return make_error(done.error());
+  return read_movement(db, last_id(db));
+}
+
+}  // namespace
+
+Result<ArticleStock> find_article(sqlite3* db, std::int64_t id) {
+  auto query = Query::prepare(db, std::string(kArticleSql) + "a.id = ?1");
+  if (!query) return make_error(query.error());
+  query->bind(id);
+  return read_article(*query, "Article introuvable : " + std::to_string(id) + ".");
+}
+
+Result<ArticleStock> find_article(sqlite3* db, const Json& ref) {
+  if (ref.is_number_integer()) return find_article(db, ref.get<std::int64_t>());
+  if (!ref.is_string()) return make_error("Un article se désigne par son identifiant ou son code.");
+  auto query = Query::prepare(db, std::string(kArticleSql) + "a.code = ?1");
+  if (!query) return make_error(query.error());
+  query->bind(ref.get<std::string>());
+  return read_article(*query, "Article introuvable : " + ref.get<std::string>() + ".");
+}
+
+Result<Json> enter_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+                         const MovementOrigin& origin) {
+  auto article = find_article(db, article_id);
+  if (!article) return make_error(article.error());
+  auto after = after_entry(article->position, quantite, cout_unitaire);
+  if (!after) return make_error(article->label() + " : " + after.error());
+  return insert_movement(db, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
+}
+
+Result<Json> exit_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, const MovementOrigin& origin) {
+  auto article = find_article(db, article_id);
+  if (!article) return make_error(article.error());
+  auto after = after_exit(article->position, quantite, article->label());
+  if (!after) return make_error(after.error());
+  return insert_movement(db, article_id, "sortie", quantite, article->position.cmup, after->cmup, origin);
+}
+
+Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,
+                            const std::string& au) {
+  auto query = Query::prepare(db, std::string(kMovementColumns) +
+                                      "WHERE m.date BETWEEN ?1 AND ?2 AND (?3 IS NULL OR m.article = ?3) "
+                                      "ORDER BY m.date, m.id");
+  if (!query) return make_error(query.error());
+  query->bind(du).bind(au).bind(article);
+  Json list = Json::array();
+  for (;;) {
+    auto row = query->step();
+    if (!row) return make_error(row.error());
+    if (!*row) return list;
+    list.push_back(movement_json(*query));
+  }
+}
+
+Result<Json> valued_stock(sqlite3* db) {
+  auto query = Query::prepare(db,
+                              "SELECT a.id, a.code, a.nom, a.quantite, coalesce((SELECT m.cmup_apres FROM mouvements m "
+                              "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0), a.seuil_min "
+                              "FROM articles a ORDER BY a.id");
+  if (!query) return make_error(query.error());
+  Json list = Json::array();
+  for (;;) {
+    auto row = query->step();
+    if (!row) return make_error(row.error());
+    if (!*row) return list;
+    const std::int64_t quantite = query->integer(3), cmup = query->integer(4);
+    list.push_back(Json{{"article", query->integer(0)}, {"code", query->text(1)}, {"nom", query->text(2)},
+                        {"quantite", quantite}, {"seuil_min", query->integer(5)}, {"cmup", cmup},
+                        {"valeur", quantite * cmup}});
+  }
+}
+
+Result<Francs> stock_value(sqlite3* db) {
+  auto query = Query::prepare(db,
+                              "SELECT total(max(a.quantite, 0) * coalesce((SELECT m.cmup_apres FROM mouvements m "
+                              "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0)) FROM articles a");
+  if (!query) return make_error(query.error());
+  auto row = query->step();
+  if (!row) return make_error(row.error());
+  const double value = query->real(0);
+  if (value > static_cast<double>(kMaxFrancs)) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+  return static_cast<Francs>(value);
+}
+
+Result<Json> stock_mismatches(sqlite3* db) {
+  auto query = Query::prepare(db,
+                              "SELECT a.id, a.code, a.quantite, coalesce(s.somme, 0) FROM articles a LEFT JOIN "
+                              "(SELECT article, sum(CASE sens WHEN 'entree' THEN quantite ELSE -quantite END) AS somme "
+                              "FROM mouvements GROUP BY article) s ON s.article = a.id "
+                              "WHERE a.quantite IS NOT coalesce(s.somme, 0) ORDER BY a.id");
+  if (!query) return make_error(query.error());
+  Json list = Json::array();
+  for (;;) {
+    auto row = query->step();
+    if (!row) return make_error(row.error());
+    if (!*row) return list;
+    list.push_back(Json{{"article", query->integer(0)}, {"code", query->text(1)}, {"quantite", query->integer(2)},
+                        {"mouvements", query->integer(3)}});
+  }
+}
+
+}  // namespace trade

@@ -1,0 +1,65 @@
+// An article's stock as the movements keep it: reading its position,
+// recording entries and exits, listing and valuing.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "trade/cmup.h"
+
+namespace trade {
+
+struct ArticleStock {
+  std::int64_t id = 0;
+  std::string code;
+  std::string nom;
+  StockPosition position;
+  // "ART-002 Stylo bleu": how refusals name the article.
+  std::string label() const { return code + " " + nom; }
+};
+
+// The article `ref` names: its id (a JSON integer) or its code (a string).
+// Fails in French when there is no such article.
+Result<ArticleStock> find_article(sqlite3* db, const Json& ref);
+Result<ArticleStock> find_article(sqlite3* db, std::int64_t id);
+
+// Where a movement comes from, as stored with it.
+struct MovementOrigin {
+  std::string date;
+  std::string motif;     // "Achat", "Vente", "Consommation", "Perte", "Inventaire", ...
+  std::string origine;   // "achat", "vente", "inventaire", "ajustement"
+  std::optional<std::int64_t> origine_id;
+  std::string document;  // the reference or number the page shows
+};
+
+// Records an entry at `cout_unitaire` (the article's quantity rises through
+// the movement's trigger; the CMUP is recomputed). Returns the movement.
+Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+                         const MovementOrigin& origin);
+
+// Records an exit at the current CMUP; refused, naming the article, when the
+// stock holds fewer units. Returns the movement.
+Result<Json> exit_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
+
+// The movements of `article` (or of all articles) dated from `du` to `au`,
+// oldest first.
+Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,
+                            const std::string& au);
+
+// Every article with its quantity, threshold, CMUP and value (quantité × CMUP).
+Result<Json> valued_stock(sqlite3* db);
+
+// Σ over the articles of max(quantité, 0) × CMUP: the stock's value.
+Result<Francs> stock_value(sqlite3* db);
+
+// The articles whose quantity differs from the sum of their movements
+// (none unless rows were changed by hand): [{article, code, quantite, mouvements}].
+Result<Json> stock_mismatches(sqlite3* db);
+
+}  // namespace trade

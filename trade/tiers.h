@@ -1,0 +1,27 @@
+// Suppliers and clients: each has its own sub-account of 4011 or 4111,
+// created the first time its name is used (4011001, 4011002, ...).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/result.h"
+
+namespace trade {
+
+enum class Genre { fournisseur, client };
+
+struct Tiers {
+  std::int64_t id = 0;
+  std::string nom;
+  std::string compte;
+};
+
+// The supplier or client called `nom` (exact text), created with the next
+// free sub-account when there is none yet. Fails when the sub-accounts of
+// its parent are all taken (999) or the ledger refuses the account.
+Result<Tiers> tiers_named(sqlite3* db, Genre genre, const std::string& nom);
+
+}  // namespace trade

@@ -1,0 +1,32 @@
+import { DocumentLinesTable } from './DocumentLinesTable.jsx';
+import { TotalsBox } from './TotalsBox.jsx';
+import { formatAmount, formatDate } from '../../format/format.js';
+
+/**
+ * The printable invoice of a validated sale: number, date, client, lines,
+ * totals and the amount still due. "Imprimer" prints it alone (the style
+ * sheet hides the rest of the window on paper); a PDF comes from the
+ * system's print dialog until the reports' export offers one.
+ */
+export function InvoiceView({ sale, onClose }) {
+  return (
+    <div class="modal-overlay" onClick={onClose}>
+      <div class="modal modal-wide" onClick={(event) => event.stopPropagation()}>
+        <div class="invoice-print">
+          <h3>Facture {sale.numero}</h3>
+          <p><strong>Date :</strong> {formatDate(sale.date)}</p>
+          <p><strong>Client :</strong> {sale.client} (compte {sale.compte_client})</p>
+          <DocumentLinesTable lines={sale.lignes} />
+          <TotalsBox totals={{ ht: sale.total_ht, tva: sale.total_tva, ttc: sale.total_ttc }} rate={sale.taux_tva} />
+          <p>Arrêtée la présente facture à la somme de {formatAmount(sale.total_ttc)} toutes taxes comprises.</p>
+          {sale.reste > 0 && <p><strong>Reste dû :</strong> {formatAmount(sale.reste)}</p>}
+          {sale.piece && <p class="muted">Pièce comptable : {sale.piece}</p>}
+        </div>
+        <div class="modal-actions no-print">
+          <button type="button" class="btn" onClick={onClose}>Fermer</button>
+          <button type="button" class="btn btn-primary" onClick={() => window.print()}>Imprimer</button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,77 @@
+import { useState } from 'preact/hooks';
+import { EntryDialog } from '../EntryDialog.jsx';
+import { LinesEditor } from './LinesEditor.jsx';
+import { TotalsBox } from './TotalsBox.jsx';
+import { DEFAULT_TVA } from '../../trade/documentForm.js';
+import { EXIT_MOTIVES, today } from '../../trade/documentStates.js';
+import { documentTotals } from '../../trade/documentTotals.js';
+import { readExit } from '../../trade/readExit.js';
+import { useAction } from '../../trade/useCommandData.js';
+
+/**
+ * "Sortie de stock": a sale (client, date, lines, TVA; stored as a draft to
+ * validate in the sales list) or a consumption or a loss (one article and a
+ * quantity, an exit at the CMUP). Refusals are shown in the dialog, fields kept.
+ */
+export function StockExitDialog({ articles, onClose, onSaved }) {
+  const [form, setForm] = useState({ motif: 'Vente', client: '', date: today(), taux: DEFAULT_TVA, article: '', quantite: '' });
+  const [lines, setLines] = useState([]);
+  const [checkError, setCheckError] = useState(null);
+  const action = useAction();
+  const set = (key) => ({
+    value: form[key],
+    onInput: (e) => setForm({ ...form, [key]: e.currentTarget.value }),
+    onChange: (e) => setForm({ ...form, [key]: e.currentTarget.value }),
+  });
+  const sale = form.motif === 'Vente';
+  const submit = async (event) => {
+    event.preventDefault();
+    const read = readExit(form, lines);
+    setCheckError(read.error ?? null);
+    if (read.error) return;
+    if (await action.run(read.command, read.args) !== null) onSaved();
+  };
+  return (
+    <EntryDialog title="Sortie de stock" onSubmit={submit} onClose={onClose} saving={action.busy}
+      error={checkError ?? action.error}>
+      <div class="form-group">
+        <label>Motif</label>
+        <select {...set('motif')}>
+          {EXIT_MOTIVES.map((m) => <option value={m} key={m}>{m}</option>)}
+        </select>
+      </div>
+      <div class="form-group">
+        <label>Date</label>
+        <input type="date" {...set('date')} />
+      </div>
+      {sale ? (
+        <>
+          <div class="form-group">
+            <label>Client</label>
+            <input type="text" placeholder="Nom du client" {...set('client')} />
+          </div>
+          <LinesEditor lines={lines} onChange={setLines} articles={articles} />
+          <div class="form-group">
+            <label>TVA (%)</label>
+            <input type="text" inputMode="decimal" {...set('taux')} />
+          </div>
+          <TotalsBox totals={documentTotals(lines, form.taux.replace(',', '.'))} rate={form.taux} />
+        </>
+      ) : (
+        <>
+          <div class="form-group">
+            <label>Article</label>
+            <select {...set('article')}>
+              <option value="">Choisir un article</option>
+              {articles.map((a) => <option value={String(a.id)} key={a.id}>{a.code} {a.nom}</option>)}
+            </select>
+          </div>
+          <div class="form-group">
+            <label>Quantité</label>
+            <input type="number" min="1" placeholder="0" {...set('quantite')} />
+          </div>
+        </>
+      )}
+    </EntryDialog>
+  );
+}

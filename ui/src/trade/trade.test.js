@@ -1,0 +1,67 @@
+import { describe, expect, it } from 'vitest';
+import { documentTotals, tvaOf } from './documentTotals.js';
+import { readLines, readTaux } from './documentForm.js';
+import { purchaseActions, saleActions } from './documentStates.js';
+
+describe('document totals', () => {
+  it('rounds the TVA once per document, halves away from zero, as the core does', () => {
+    const cases = [
+      [4000000, 18, 720000],
+      [25, 18, 5],
+      [24, 18, 4],
+      [75, 18, 14],
+      [50, 19.25, 10],
+      [999999, 0, 0],
+      [-25, 18, -5],
+      [2 ** 52, 18, 810647932926689],
+    ];
+    for (const [ht, rate, tva] of cases) expect(tvaOf(ht, rate), `${ht} at ${rate}`).toBe(tva);
+  });
+
+  it('sums the lines and never rounds per line', () => {
+    const lines = [1, 2, 3].map((article) => ({ article, quantite: '1', prix_unitaire: '25' }));
+    expect(documentTotals(lines, '18')).toEqual({ ht: 75, tva: 14, ttc: 89 });
+    const example = [{ quantite: 300, prix_unitaire: 10000 }, { quantite: 200, prix_unitaire: 5000 }];
+    expect(documentTotals(example, 18)).toEqual({ ht: 4000000, tva: 720000, ttc: 4720000 });
+    expect(documentTotals(example, 0)).toEqual({ ht: 4000000, tva: 0, ttc: 4000000 });
+    expect(documentTotals([{ quantite: 'x', prix_unitaire: '5' }], 18)).toEqual({ ht: 0, tva: 0, ttc: 0 });
+  });
+});
+
+describe('document form', () => {
+  it('reads the TVA rate or refuses it', () => {
+    expect(readTaux('18')).toEqual({ value: 18 });
+    expect(readTaux('19,25')).toEqual({ value: 19.25 });
+    expect(readTaux('0')).toEqual({ value: 0 });
+    for (const bad of ['', '-1', '101', 'abc', '18.125']) expect(readTaux(bad).error, bad).toBeTruthy();
+  });
+
+  it('reads the lines or names the faulty one', () => {
+    expect(readLines([{ article: '3', quantite: '2', prix_unitaire: '0' }])).toEqual({
+      value: [{ article: 3, quantite: 2, prix_unitaire: 0 }],
+    });
+    const cases = [
+      [[], 'Ajoutez au moins une ligne.'],
+      [[{ article: '', quantite: '1', prix_unitaire: '1' }], 'Ligne 1 : choisissez un article.'],
+      [[{ article: '1', quantite: '1', prix_unitaire: '1' }, { article: '1', quantite: '0', prix_unitaire: '1' }],
+        'Ligne 2 : la quantité doit être un entier positif.'],
+      [[{ article: '1', quantite: '1.5', prix_unitaire: '1' }], 'Ligne 1 : la quantité doit être un entier positif.'],
+      [[{ article: '1', quantite: '1', prix_unitaire: '2.5' }], 'Ligne 1 : le prix unitaire doit être un montant en FCFA entiers.'],
+      [[{ article: '1', quantite: '1', prix_unitaire: '-3' }], 'Ligne 1 : le prix unitaire doit être un montant en FCFA entiers.'],
+    ];
+    for (const [lines, error] of cases) expect(readLines(lines).error).toBe(error);
+  });
+});
+
+describe('document states', () => {
+  it('offers each action only in its state', () => {
+    expect(purchaseActions('En attente')).toEqual({ recevoir: true, annuler: true, payer: false });
+    expect(purchaseActions('Reçu')).toEqual({ recevoir: false, annuler: false, payer: true });
+    for (const done of ['Payé', 'Annulé']) {
+      expect(purchaseActions(done)).toEqual({ recevoir: false, annuler: false, payer: false });
+    }
+    expect(saleActions('Brouillon')).toEqual({ valider: true, encaisser: false, facture: false });
+    expect(saleActions('Validée')).toEqual({ valider: false, encaisser: true, facture: true });
+    expect(saleActions('Encaissée')).toEqual({ valider: false, encaisser: false, facture: true });
+  });
+});

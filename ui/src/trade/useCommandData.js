@@ -1,0 +1,53 @@
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { invokeCommand } from '../bridge/ipc.js';
+
+/**
+ * Hook: what the core command `command` answers to `args` (an object whose
+ * content, as JSON, decides when to ask again), loaded at once and again on
+ * `reload()`. Returns { status: 'loading' | 'ready' | 'error', data, error,
+ * reload }; `data` is `empty` until the first answer.
+ */
+export function useCommandData(command, args, empty = []) {
+  const [state, setState] = useState({ status: 'loading', data: empty, error: null });
+  const mounted = useRef(true);
+  const key = JSON.stringify(args ?? {});
+  const reload = useCallback(() => {
+    const show = (next) => mounted.current && setState(next);
+    return invokeCommand(command, JSON.parse(key)).then(
+      (data) => show({ status: 'ready', data, error: null }),
+      (error) => show({ status: 'error', data: empty, error: String(error) }),
+    );
+  }, [command, key]);
+  useEffect(() => {
+    mounted.current = true;
+    reload();
+    return () => {
+      mounted.current = false;
+    };
+  }, [reload]);
+  return { ...state, reload };
+}
+
+/**
+ * Hook: one action sent to the core at a time. `run(command, args)`
+ * resolves with the answer, or with null after a refusal, whose French text
+ * is then in `error`. Returns { run, busy, error, clear }.
+ */
+export function useAction() {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState(null);
+  const run = async (command, args) => {
+    if (busy) return null;
+    setBusy(true);
+    setError(null);
+    try {
+      return await invokeCommand(command, args);
+    } catch (failure) {
+      setError(typeof failure === 'string' ? failure : String(failure?.message ?? failure));
+      return null;
+    } finally {
+      setBusy(false);
+    }
+  };
+  return { run, busy, error, clear: () => setError(null) };
+}
