@@ -28,6 +28,8 @@ Result<ledger::Piece> to_piece(const VoucherDraft& voucher) {
 }  // namespace
 
 Result<PostedVoucher> post_voucher(sqlite3* db, const VoucherDraft& voucher) {
+  // Goods received or sold at no price move stock but no money: nothing to post.
+  if (voucher.lignes.empty()) return PostedVoucher{};
   auto piece = to_piece(voucher);
   if (!piece) return make_error(piece.error());
   auto id = ledger::add_piece(db, *piece);

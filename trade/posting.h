@@ -14,7 +14,7 @@
 namespace trade {
 
 struct PostedVoucher {
-  std::int64_t id = 0;  // pieces.id
+  std::int64_t id = 0;  // pieces.id; 0 when the document was worth nothing and nothing was posted
   std::string numero;   // "AC-2025-0001"
 };
 

@@ -137,4 +137,16 @@ TEST_F(ExampleFlow, CmupFollowsEntriesAtDifferentCostsAndExits) {
   EXPECT_EQ(ok("get_stock_valorise", Json::object())[0]["valeur"], 500 * 1400);
 }
 
+TEST_F(ExampleFlow, FreeGoodsEnterAndLeaveTheStockWithNoVoucher) {
+  const auto a = article("DON-1", "Échantillon");
+  const std::int64_t id = ok("add_achat_detaille", {{"achat", {{"date", "2025-03-01"}, {"fournisseur", "F"},
+      {"reference", "GRATUIT"}, {"lignes", Json::array({{{"article", a}, {"quantite", 5}, {"prix_unitaire", 0}}})}}}})["achat"]["id"];
+  ok("recevoir_achat", {{"id", id}});
+  const std::int64_t vente = ok("add_vente", {{"vente", {{"date", "2025-03-02"}, {"client", "C"},
+      {"lignes", Json::array({{{"article", a}, {"quantite", 2}, {"prix_unitaire", 0}}})}}}})["vente"]["id"];
+  ok("valider_vente", {{"id", vente}});
+  EXPECT_EQ(raw().value("SELECT quantite FROM articles WHERE code = 'DON-1'"), "3");
+  EXPECT_EQ(raw().value("SELECT count(*) FROM pieces"), "0");
+}
+
 }  // namespace
