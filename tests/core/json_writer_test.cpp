@@ -34,7 +34,7 @@ TEST(JsonWriter, NumbersAndStringsMatchJsonsOwnDump) {
     ASSERT_EQ(out, Json(number).dump()) << bits;
   }
   const std::string texts[] = {"", "plain", "quote \" and \\ slash /", "tab\tnew\nline\rret\bback\fform",
-                               std::string("nul \0 one \x01 us \x1f del \x7f", 28), "é ü 日本 😀"};
+                               std::string("nul \0 one \x01 us \x1f del \x7f", sizeof "nul \0 one \x01 us \x1f del \x7f" - 1), "é ü 日本 😀"};
   for (const std::string& text : texts) {
     std::string out;
     core::append_json_string(out, text);
