@@ -1,6 +1,7 @@
 #include "core/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -61,6 +62,29 @@ std::string repair_utf8(std::string_view bytes) {
     at += taken;
   }
   return out;
+}
+
+std::optional<std::string> find_invalid_utf8(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // Plain ASCII, eight bytes at a time: most stored text is nothing else.
+    std::uint64_t word;
+    while (at + sizeof word <= bytes.size() && (std::memcpy(&word, bytes.data() + at, sizeof word),
+                                                (word & 0x8080808080808080ull) == 0)) {
+      at += sizeof word;
+    }
+    if (at >= bytes.size()) break;
+    const SequenceRule rule = rule_for(static_cast<std::uint8_t>(bytes[at]));
+    const int taken = rule.length == 0 ? 1 : valid_prefix(bytes, at, rule);
+    if (taken != rule.length) {
+      if (rule.length != 0 && at + taken >= bytes.size()) {
+        return "incomplete utf-8 byte sequence from index " + std::to_string(at);
+      }
+      return "invalid utf-8 sequence of " + std::to_string(taken) + " bytes from index " + std::to_string(at);
+    }
+    at += taken;
+  }
+  return std::nullopt;
 }
 
 }  // namespace core

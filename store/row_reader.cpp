@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-#include "store/utf8_check.h"
+#include "core/utf8.h"
 
 namespace store {
 
@@ -40,7 +40,7 @@ Result<std::string_view> read_text_view(sqlite3_stmt* stmt, int index) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
   const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, index));
   std::string_view text(data != nullptr ? data : "", data != nullptr ? size : 0);
-  if (auto problem = find_invalid_utf8(text)) {
+  if (auto problem = core::find_invalid_utf8(text)) {
     return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " + *problem);
   }
   return text;
