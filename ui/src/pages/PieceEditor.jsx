@@ -6,7 +6,7 @@ import { invokeCommand } from '../bridge/ipc.js';
 import { formatAmount, isoDay } from '../format/format.js';
 import { JOURNALS } from '../ledger/journals.js';
 import { emptyLine, emptyPieceForm, liveTotals, pieceToForm, validatePiece } from '../ledger/pieceForm.js';
-import { saveErrorMessage } from '../records/saveErrors.js';
+import { useCheckedSubmit } from '../records/useCheckedSubmit.js';
 
 /**
  * The voucher editor: header fields, the table of lines with live totals and
@@ -18,9 +18,14 @@ import { saveErrorMessage } from '../records/saveErrors.js';
  */
 export function PieceEditor({ piece, comptes, onClose, onSaved }) {
   const [form, setForm] = useState(() => (piece ? pieceToForm(piece) : emptyPieceForm(isoDay())));
-  const [error, setError] = useState(null);
-  const [saving, setSaving] = useState(false);
   const totals = liveTotals(form.lignes);
+  const { submit, saving, error } = useCheckedSubmit({
+    check: () => validatePiece(form),
+    send: (checked) => (piece
+      ? invokeCommand('update_piece', { id: piece.id, piece: checked.piece })
+      : invokeCommand('add_piece', { piece: checked.piece })),
+    done: (stored) => onSaved(stored),
+  });
 
   const setField = (key) => (event) => {
     const { value } = event.currentTarget;
@@ -34,28 +39,6 @@ export function PieceEditor({ piece, comptes, onClose, onSaved }) {
   const removeLine = (index) => setForm((current) => ({
     ...current, lignes: current.lignes.filter((_, i) => i !== index),
   }));
-
-  const submit = async (event) => {
-    event.preventDefault();
-    if (saving) return;
-    const checked = validatePiece(form);
-    if (checked.error) {
-      setError(checked.error);
-      return;
-    }
-    setSaving(true);
-    setError(null);
-    try {
-      const stored = piece
-        ? await invokeCommand('update_piece', { id: piece.id, piece: checked.piece })
-        : await invokeCommand('add_piece', { piece: checked.piece });
-      setSaving(false);
-      onSaved(stored);
-    } catch (failure) {
-      setSaving(false);
-      setError(saveErrorMessage(failure));
-    }
-  };
 
   return (
     // A click beside the editor does not close it: a voucher of many lines is not lost by a slip.

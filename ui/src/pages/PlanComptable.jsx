@@ -3,7 +3,7 @@ import { ListError } from './ListError.jsx';
 import { invokeCommand } from '../bridge/ipc.js';
 import { emptyAccountForm, validateAccount } from '../ledger/accountForm.js';
 import { filterChart } from '../ledger/accountSearch.js';
-import { saveErrorMessage } from '../records/saveErrors.js';
+import { useCheckedSubmit } from '../records/useCheckedSubmit.js';
 
 /** How many accounts the view draws at once: the search narrows the rest. */
 const SHOWN = 200;
@@ -17,8 +17,6 @@ const SHOWN = 200;
 export function PlanComptable({ comptes, onAdded }) {
   const [query, setQuery] = useState('');
   const [form, setForm] = useState(emptyAccountForm);
-  const [error, setError] = useState(null);
-  const [saving, setSaving] = useState(false);
   const found = filterChart(comptes.rows, query);
   const bind = (key) => ({
     value: form[key],
@@ -27,26 +25,15 @@ export function PlanComptable({ comptes, onAdded }) {
       setForm((current) => ({ ...current, [key]: value }));
     },
   });
-  const submit = async (event) => {
-    event.preventDefault();
-    if (saving) return;
-    const checked = validateAccount(form);
-    if (checked.error) {
-      setError(checked.error);
-      return;
-    }
-    setSaving(true);
-    setError(null);
-    try {
-      const stored = await invokeCommand('add_compte', { compte: checked.compte });
+  const { submit, saving, error } = useCheckedSubmit({
+    check: () => validateAccount(form),
+    send: (checked) => invokeCommand('add_compte', { compte: checked.compte }),
+    done: (stored, checked) => {
       setForm(emptyAccountForm());
       setQuery(checked.compte.numero);
       onAdded(stored ?? checked.compte);
-    } catch (failure) {
-      setError(saveErrorMessage(failure));
-    }
-    setSaving(false);
-  };
+    },
+  });
 
   return (
     <div class="plan-comptable">

@@ -2,7 +2,7 @@ import { useState } from 'preact/hooks';
 import { EntryDialog } from './EntryDialog.jsx';
 import { invokeCommand } from '../bridge/ipc.js';
 import { formatAmount, isoDay } from '../format/format.js';
-import { saveErrorMessage } from '../records/saveErrors.js';
+import { useCheckedSubmit } from '../records/useCheckedSubmit.js';
 
 /**
  * Asks the date of the reversal of a validated voucher and makes it
@@ -12,26 +12,11 @@ import { saveErrorMessage } from '../records/saveErrors.js';
  */
 export function ReverseDialog({ piece, onClose, onDone }) {
   const [date, setDate] = useState(isoDay());
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState(null);
-  const submit = async (event) => {
-    event.preventDefault();
-    if (saving) return;
-    if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) {
-      setError('Veuillez renseigner la date de la contre-passation.');
-      return;
-    }
-    setSaving(true);
-    setError(null);
-    try {
-      const reversal = await invokeCommand('contrepasser_piece', { id: piece.id, date });
-      setSaving(false);
-      onDone(reversal);
-    } catch (failure) {
-      setSaving(false);
-      setError(saveErrorMessage(failure));
-    }
-  };
+  const { submit, saving, error } = useCheckedSubmit({
+    check: () => (/^\d{4}-\d{2}-\d{2}$/.test(date) ? {} : { error: 'Veuillez renseigner la date de la contre-passation.' }),
+    send: () => invokeCommand('contrepasser_piece', { id: piece.id, date }),
+    done: (reversal) => onDone(reversal),
+  });
   return (
     <EntryDialog
       title={`Contre-passer la pièce ${piece.numero}`}

@@ -1,0 +1,39 @@
+import { useState } from 'preact/hooks';
+import { saveErrorMessage } from './saveErrors.js';
+
+/**
+ * Hook: a form's submission that checks the fields on the page first, then
+ * asks the core. `check()` returns { error } or what `send(checked)` needs;
+ * `send` returns the core's answer (a promise), handed to
+ * `done(answer, checked)`. Returns { submit, saving, error }: `submit` is the
+ * form's submit handler; a refusal, the page's text or the core's, is in
+ * `error` and the form keeps its fields. A second submission while one is
+ * under way is ignored.
+ */
+export function useCheckedSubmit({ check, send, done }) {
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState(null);
+  const submit = async (event) => {
+    event.preventDefault();
+    if (saving) return;
+    const checked = check();
+    if (checked.error) {
+      setError(checked.error);
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    let answer;
+    try {
+      answer = await send(checked);
+    } catch (failure) {
+      setSaving(false);
+      setError(saveErrorMessage(failure));
+      return;
+    }
+    // Saving ends before `done`, which often closes the form.
+    setSaving(false);
+    done(answer, checked);
+  };
+  return { submit, saving, error };
+}
