@@ -7,7 +7,7 @@ WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build package unit-test windows-test page-test package-test e2e-test sanitize-test test-sanitize bench fuzz clean
+.PHONY: run test deps build package unit-test windows-test page-test package-test e2e-test sanitize-test test-sanitize bench measure-reports fuzz clean
 
 run: deps build
 	./$(BUILD)/tamarel
@@ -57,6 +57,11 @@ test-sanitize: deps sanitize-test
 
 bench: deps build
 	scripts/run-benchmarks.sh $(BUILD)
+
+# A report on screen from "Générer" to drawn, for validated journals of 100
+# and 1,000,000 lines, and the ratio (a measurement, not part of `make test`).
+measure-reports: deps build
+	TAMAREL_E2E_TESTS=measure-reports.mjs scripts/run-e2e.sh $(BUILD)
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS from its seed corpus,
 # new inputs and findings under fuzz-output/; `make test` only replays the seeds.

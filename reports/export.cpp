@@ -38,7 +38,7 @@ int year_of(const std::string& date) { return std::stoi(date.substr(0, 4)); }
 
 void fill_bilan(Document& doc, const Json& data) {
   doc.columns = {{"Réf.", false, 0.6}, {"Libellé", false, 3.7}, {"Brut", true, 1.4},
-                 {"Amort. et dépréc.", true, 1.8}, {"Net", true, 1.4}, {"Net N-1", true, 1.4}};
+                 {"Amort. et dépréc.", true, 1.4}, {"Net", true, 1.4}, {"Net N-1", true, 1.4}};
   for (const Json& l : data["actif"]) {
     doc.rows.push_back({"Actif", {str(l["code"]), str(l["libelle"]), figure(l["brut"]), figure(l["amortissements"]),
                                   figure(l["net"]), figure(l["net_precedent"])}, l["total"].get<bool>()});

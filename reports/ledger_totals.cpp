@@ -6,23 +6,26 @@
 namespace reports {
 namespace {
 
-// Validated only: the vouchers first, then their lines through the covering
-// index ecritures_piece_solde, so no line is read from the table itself.
-// The order is fixed (CROSS JOIN, INDEXED BY): with the statistics of a
-// large journal the planner otherwise walks ecritures_compte_date and looks
-// up every line's row and voucher, three times slower. With drafts every line of the range counts
-// (each line belongs to a voucher, a draft or a validated one).
+// Validated lines come from soldes_jour, the journal folded by day and
+// account as vouchers are validated (migration step 5): a few rows per
+// account and day, however long the journal. Drafts, when asked for, are
+// added from their own lines: the vouchers still in draft first (few, and
+// found through pieces_etat_date), then their lines through the covering
+// index ecritures_piece_solde, so no validated line is read.
 constexpr const char* kValidated =
     "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
-    " SELECT e.compte AS compte, SUM(e.debit) AS debit, SUM(e.credit) AS credit"
-    " FROM pieces p CROSS JOIN ecritures e INDEXED BY ecritures_piece_solde ON e.piece = p.cle"
-    " WHERE p.etat = 'validee' AND e.date BETWEEN ?1 AND ?2"
-    " GROUP BY e.compte) t"
+    " SELECT compte, SUM(debit) AS debit, SUM(credit) AS credit"
+    " FROM soldes_jour WHERE date BETWEEN ?1 AND ?2 GROUP BY compte) t"
     " LEFT JOIN comptes c ON c.numero = t.compte ORDER BY t.compte";
 constexpr const char* kWithDrafts =
     "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
-    " SELECT compte, SUM(debit) AS debit, SUM(credit) AS credit"
-    " FROM ecritures WHERE date BETWEEN ?1 AND ?2 GROUP BY compte) t"
+    " SELECT compte, SUM(debit) AS debit, SUM(credit) AS credit FROM ("
+    "  SELECT compte, debit, credit FROM soldes_jour WHERE date BETWEEN ?1 AND ?2"
+    "  UNION ALL"
+    "  SELECT e.compte, e.debit, e.credit"
+    "  FROM pieces p CROSS JOIN ecritures e INDEXED BY ecritures_piece_solde ON e.piece = p.cle"
+    "  WHERE p.etat = 'brouillard' AND e.date BETWEEN ?1 AND ?2)"
+    " GROUP BY compte) t"
     " LEFT JOIN comptes c ON c.numero = t.compte ORDER BY t.compte";
 
 }  // namespace
@@ -53,8 +56,7 @@ Result<bool> has_lines(sqlite3* db, const Range& range) {
   auto query = Query::prepare(
       db, range.brouillard
               ? "SELECT EXISTS (SELECT 1 FROM ecritures WHERE date BETWEEN ?1 AND ?2)"
-              : "SELECT EXISTS (SELECT 1 FROM pieces p JOIN ecritures e ON e.piece = p.cle"
-                " WHERE p.etat = 'validee' AND e.date BETWEEN ?1 AND ?2)");
+              : "SELECT EXISTS (SELECT 1 FROM soldes_jour WHERE date BETWEEN ?1 AND ?2)");
   if (!query) return make_error(query.error());
   query->text(1, range.du).text(2, range.au);
   auto row = query->step();

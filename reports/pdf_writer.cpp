@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ constexpr double kPageWidth = 595.28;  // A4 in points
 constexpr double kPageHeight = 841.89;
 constexpr double kMargin = 40;
 constexpr double kRowHeight = 14;
-constexpr double kTableTop = 150;
+constexpr double kLineStep = 10;     // each further line of a wrapped cell
+constexpr double kHeadHeight = 24;   // the column headings, on up to two lines
+constexpr double kTableTop = 156;
 constexpr double kTableBottom = kPageHeight - 60;
 constexpr double kCellPadding = 4;
 
@@ -32,32 +35,34 @@ struct FontDeleter {
   void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
 };
 
-// One printed line of the table: a section heading or a row.
+// One printed line of the table: a section heading or a row, and its
+// height (a long label wraps onto a second line rather than losing its end).
 struct PrintLine {
   const DocRow* row = nullptr;
   std::string heading;
+  double height = kRowHeight;
 };
+
+constexpr int kMaxCellLines = 2;
 
 class Painter {
  public:
   explicit Painter(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {}
 
   // Draws `text` in a box of `width` at (x, y): bold or not, right-aligned
-  // or not, cut with an ellipsis when too long.
+  // or not, wrapped on up to `lines` lines, the last one cut with an
+  // ellipsis when the text is still too long.
   void text(const std::string& text, double x, double y, double width, double size, bool bold, bool right,
-            bool centre = false) {
-    std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
-    pango_font_description_set_family(font.get(), "DejaVu Sans");
-    pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
-    pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    PangoLayout* layout = layout_.get();
-    pango_layout_set_font_description(layout, font.get());
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            bool centre = false, int lines = 1) {
+    PangoLayout* layout = lay_out(text, width, size, bold, lines);
     pango_layout_set_alignment(layout, centre ? PANGO_ALIGN_CENTER : right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
-    pango_layout_set_text(layout, text.c_str(), -1);
     cairo_move_to(cr_, x, y);
     pango_cairo_show_layout(cr_, layout);
+  }
+
+  // How many lines (at most `lines`) `text` takes in a box of `width`.
+  int line_count(const std::string& text, double width, double size, bool bold, int lines) {
+    return pango_layout_get_line_count(lay_out(text, width, size, bold, lines));
   }
 
   void fill(double x, double y, double w, double h, double grey) {
@@ -77,22 +82,24 @@ class Painter {
   void colour(double r, double g, double b) { cairo_set_source_rgb(cr_, r, g, b); }
 
  private:
+  PangoLayout* lay_out(const std::string& text, double width, double size, bool bold, int lines) {
+    std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
+    pango_font_description_set_family(font.get(), "DejaVu Sans");
+    pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+    pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    PangoLayout* layout = layout_.get();
+    pango_layout_set_font_description(layout, font.get());
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_height(layout, -lines);  // negative: a number of lines
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+  }
+
   cairo_t* cr_;
   std::unique_ptr<PangoLayout, GDeleter> layout_;
 };
-
-std::vector<PrintLine> print_lines(const Document& document) {
-  std::vector<PrintLine> lines;
-  std::string section;
-  for (const DocRow& row : document.rows) {
-    if (!row.section.empty() && row.section != section) {
-      section = row.section;
-      lines.push_back({nullptr, section});
-    }
-    lines.push_back({&row, ""});
-  }
-  return lines;
-}
 
 std::vector<double> column_widths(const Document& document) {
   double total = 0;
@@ -101,6 +108,48 @@ std::vector<double> column_widths(const Document& document) {
   const double usable = kPageWidth - 2 * kMargin;
   for (const DocColumn& column : document.columns) widths.push_back(usable * column.weight / (total > 0 ? total : 1));
   return widths;
+}
+
+// The text a cell prints.
+std::string cell_text(const Cell& cell) { return cell.amount ? format_amount(*cell.amount) : cell.text; }
+
+double row_height(Painter& paint, const Document& document, const std::vector<double>& widths, const DocRow& row) {
+  int lines = 1;
+  for (std::size_t i = 0; i < document.columns.size() && i < row.cells.size(); ++i) {
+    if (row.cells[i].amount) continue;
+    lines = std::max(lines, paint.line_count(row.cells[i].text, widths[i] - 2 * kCellPadding, 8, row.bold,
+                                             kMaxCellLines));
+  }
+  return kRowHeight + (lines - 1) * kLineStep;
+}
+
+std::vector<PrintLine> print_lines(Painter& paint, const Document& document, const std::vector<double>& widths) {
+  std::vector<PrintLine> lines;
+  std::string section;
+  for (const DocRow& row : document.rows) {
+    if (!row.section.empty() && row.section != section) {
+      section = row.section;
+      lines.push_back({nullptr, section, kRowHeight});
+    }
+    lines.push_back({&row, "", row_height(paint, document, widths, row)});
+  }
+  return lines;
+}
+
+// The printed lines cut into pages by height: the index of each page's
+// first line, and the end.
+std::vector<std::size_t> page_starts(const std::vector<PrintLine>& lines) {
+  std::vector<std::size_t> starts{0};
+  double y = kTableTop;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (y + lines[i].height > kTableBottom && i > starts.back()) {
+      starts.push_back(i);
+      y = kTableTop;
+    }
+    y += lines[i].height;
+  }
+  starts.push_back(lines.size());
+  return starts;
 }
 
 void draw_page_head(Painter& paint, const Document& document, const std::vector<double>& widths) {
@@ -115,11 +164,15 @@ void draw_page_head(Painter& paint, const Document& document, const std::vector<
                false, true);
     paint.colour(0, 0, 0);
   }
+  // Headings too long for their column ("Solde débiteur") take two lines,
+  // set on the band's lower edge like one-line headings.
   double x = kMargin;
-  paint.fill(kMargin, kTableTop - kRowHeight - 2, width, kRowHeight + 2, 0.88);
+  paint.fill(kMargin, kTableTop - kHeadHeight - 2, width, kHeadHeight + 2, 0.88);
   for (std::size_t i = 0; i < document.columns.size(); ++i) {
-    paint.text(document.columns[i].name, x + kCellPadding, kTableTop - kRowHeight, widths[i] - 2 * kCellPadding, 8,
-               true, document.columns[i].numeric);
+    const double inner = widths[i] - 2 * kCellPadding;
+    const int lines = paint.line_count(document.columns[i].name, inner, 8, true, kMaxCellLines);
+    paint.text(document.columns[i].name, x + kCellPadding, kTableTop - kRowHeight - (lines - 1) * kLineStep, inner, 8,
+               true, document.columns[i].numeric, false, kMaxCellLines);
     x += widths[i];
   }
 }
@@ -135,9 +188,8 @@ void draw_line(Painter& paint, const Document& document, const std::vector<doubl
   double x = kMargin;
   for (std::size_t i = 0; i < document.columns.size() && i < line.row->cells.size(); ++i) {
     const Cell& cell = line.row->cells[i];
-    const std::string text = cell.amount ? format_amount(*cell.amount) : cell.text;
-    paint.text(text, x + kCellPadding, y + 2, widths[i] - 2 * kCellPadding, 8, line.row->bold,
-               document.columns[i].numeric);
+    paint.text(cell_text(cell), x + kCellPadding, y + 2, widths[i] - 2 * kCellPadding, 8, line.row->bold,
+               document.columns[i].numeric, false, cell.amount ? 1 : kMaxCellLines);
     x += widths[i];
   }
   if (line.row->bold) paint.rule(kMargin, y, kMargin + width);
@@ -156,14 +208,16 @@ Result<void> write_pdf(const Document& document, const std::string& path) {
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
     Painter paint(cr.get());
-    const std::vector<PrintLine> lines = print_lines(document);
     const std::vector<double> widths = column_widths(document);
-    const std::size_t per_page = static_cast<std::size_t>((kTableBottom - kTableTop) / kRowHeight);
-    const std::size_t pages = lines.empty() ? 1 : (lines.size() + per_page - 1) / per_page;
+    const std::vector<PrintLine> lines = print_lines(paint, document, widths);
+    const std::vector<std::size_t> starts = page_starts(lines);
+    const std::size_t pages = starts.size() - 1;
     for (std::size_t page = 0; page < pages; ++page) {
       draw_page_head(paint, document, widths);
-      for (std::size_t i = 0; i < per_page && page * per_page + i < lines.size(); ++i) {
-        draw_line(paint, document, widths, lines[page * per_page + i], kTableTop + i * kRowHeight);
+      double y = kTableTop;
+      for (std::size_t i = starts[page]; i < starts[page + 1]; ++i) {
+        draw_line(paint, document, widths, lines[i], y);
+        y += lines[i].height;
       }
       if (lines.empty()) paint.text("Aucun mouvement sur la période.", kMargin, kTableTop + 4, 300, 9, false, false);
       const std::string foot = "Page " + std::to_string(page + 1) + " / " + std::to_string(pages);

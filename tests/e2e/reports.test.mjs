@@ -1,9 +1,8 @@
 // The reports in the real application: a few vouchers entered through the
 // ledger's commands, every report drawn on its own route and looked at in
 // both themes, the drafts switch, and the dashboard and the header left
-// exactly as they were. (The export through the native save dialog joins
-// once the shell's dialogs are merged; the files themselves are read back
-// in tests/reports/export_test.cpp.)
+// exactly as they were. The exports through the native save dialog are in
+// reports-export.test.mjs.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -11,15 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
-
-const line = (compte, debit, credit) => ({ compte, libelle: '', debit, credit });
-const VOUCHERS = [
-  { date: '2026-04-02', journal: 'BQ', libelle: 'Apport du capital', lignes: [line('5211', 10000000, 0), line('1013', 0, 10000000)] },
-  { date: '2026-04-05', journal: 'AC', libelle: 'Facture F-001', lignes: [line('6011', 4000000, 0), line('4452', 720000, 0), line('4011', 0, 4720000)] },
-  { date: '2026-04-10', journal: 'VT', libelle: 'Facture V-001', lignes: [line('4111', 7080000, 0), line('7011', 0, 6000000), line('4431', 0, 1080000)] },
-  { date: '2026-04-25', journal: 'BQ', libelle: 'Loyer d\'avril', lignes: [line('6222', 300000, 0), line('5211', 0, 300000)] },
-];
-const DRAFT = { date: '2026-04-30', journal: 'OD', libelle: 'Salaires (brouillard)', lignes: [line('6611', 800000, 0), line('422', 0, 800000)] };
+import { enterBooks } from './lib/reportBooks.mjs';
 
 const REPORTS = [
   { nom: 'Bilan comptable', path: '/rapports/bilan', shot: 'rapport-bilan' },
@@ -57,14 +48,7 @@ describe('reports', () => {
     app = await launch();
     driver = app.driver;
     await waitForPage(driver);
-    const ids = [];
-    for (const piece of VOUCHERS) {
-      const stored = await invoke(driver, 'add_piece', { piece: { reference: '', ...piece } });
-      assert.ok(stored.ok, JSON.stringify(stored));
-      ids.push(stored.ok.id);
-    }
-    assert.ok((await invoke(driver, 'valider_pieces', { ids })).ok);
-    assert.ok((await invoke(driver, 'add_piece', { piece: { reference: '', ...DRAFT } })).ok);
+    await enterBooks(driver);
     assert.ok((await invoke(driver, 'add_article', { article: { code: 'RIZ-25', nom: 'Riz 25 kg', quantite: 12, seuil_min: 5, prix_unitaire: 18500, categorie: 'Alimentation' } })).ok);
     assert.ok((await invoke(driver, 'add_achat', { achat: { date: '2026-04-05', fournisseur: 'Diallo SARL', reference: 'F-001', montant: 4720000, statut: 'Payé' } })).ok);
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Rapports']")).click();

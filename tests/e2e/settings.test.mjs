@@ -12,6 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
+import { parseCsv } from './lib/csv.mjs';
 import { findWindow, screenPng, typePathInto, windowShown } from './lib/native.mjs';
 
 const DAMAGED_TEXT =
@@ -26,24 +27,6 @@ const ARTICLES = [
 const today = () => new Date().toLocaleDateString('sv-SE'); // AAAA-MM-JJ, local time
 
 const sqlite = (path, sql) => execFileSync('sqlite3', [path, sql], { encoding: 'utf8' }).trim();
-
-/** Parses CSV text with ";" separators, quoted cells and CRLF lines. */
-function parseCsv(text) {
-  const rows = [[]];
-  let cell = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; i += 1) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') { cell += '"'; i += 1; } else if (c === '"') quoted = false; else cell += c;
-    } else if (c === '"') quoted = true;
-    else if (c === ';') { rows.at(-1).push(cell); cell = ''; } else if (c === '\r' && text[i + 1] === '\n') {
-      rows.at(-1).push(cell); cell = ''; rows.push([]); i += 1;
-    } else cell += c;
-  }
-  if (rows.at(-1).length === 0 && cell === '') rows.pop();
-  return rows;
-}
 
 /** Overwrites `length` bytes in the middle of the file at `path`. */
 function damageMiddle(path, length) {

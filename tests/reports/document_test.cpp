@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "reports/document.h"
 
@@ -76,6 +77,41 @@ TEST(Document, PdfCarriesTitleCompanyPeriodPagesAndTotals) {
   std::size_t headers = 0;
   for (std::size_t at = text.find("Intitulé"); at != std::string::npos; at = text.find("Intitulé", at + 1)) ++headers;
   EXPECT_EQ(headers, 3u);
+}
+
+// A label or heading too long for its column goes on over a second line
+// (nothing of it lost up to two lines; a longer one ends in "…" on paper,
+// though the PDF's text keeps it whole), and the rows below it move down
+// rather than overlap it.
+TEST(Document, LongTextsWrapOntoASecondLine) {
+  TempDir dir;
+  const std::string path = (dir.path / "long.pdf").string();
+  Document d = sample(0, false);
+  d.columns = {{"Compte", false, 1}, {"Intitulé", false, 1.5}, {"Solde débiteur de l'exercice", true, 0.6}};
+  const std::string two_lines = "Capital souscrit, appelé, versé, non amorti, dont versé en numéraire fin";
+  const std::string too_long = std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z');
+  d.rows = {{"", {text_cell("1013"), text_cell(two_lines), amount_cell(1)}},
+            {"", {text_cell("1014"), text_cell(too_long), amount_cell(2)}},
+            {"", {text_cell("1015"), text_cell("Suivant"), amount_cell(3)}}};
+  ASSERT_TRUE(write_pdf(d, path).ok());
+  std::string text = pdf_text(path);
+  for (const char* word : {"Capital", "numéraire fin", "Solde", "l'exercice", "Suivant"}) {
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
+  // Wrapped, not cut (the PDF's text keeps a cut label whole on its line):
+  // the heading's start is above the other headings, the label's end below
+  // its account number, and the next row comes after it.
+  std::istringstream lines(text);
+  std::vector<std::string> order;
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* mark : {"Solde", "Compte", "1013", "fin", "1014", "1015"}) {
+      if (line.find(mark) != std::string::npos) {
+        order.push_back(mark);
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Solde", "Compte", "1013", "fin", "1014", "1015"}));
 }
 
 TEST(Document, PdfOfAValidatedReportIsNotMarkedProvisional) {

@@ -52,6 +52,13 @@ export async function typePathInto(id, path, { open = false } = {}) {
   await run('xdotool', ['key', 'Return']);
 }
 
+/** Dismisses the dialog `id` as a person would with the Escape key. */
+export async function cancelDialog(id) {
+  await run('xdotool', ['windowfocus', '--sync', id]);
+  await sleep(300);
+  await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
+}
+
 /** Writes a PNG of the whole X screen to <screenshot folder>/<name>.png and returns its path. */
 export async function screenPng(name) {
   const folder = process.env.TAMAREL_E2E_SCREENSHOTS ?? join(tmpdir(), 'tamarel-e2e-screenshots');
