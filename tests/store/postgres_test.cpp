@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "pg_schema.h"
+#include "raw_db.h"
+#include "store/database.h"
 #include "store/postgres/error_sentence.h"
 #include "store/postgres/migration.h"
 #include "store/postgres/record_store.h"
 #include "store/postgres/transaction.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -102,6 +105,31 @@ TEST_F(Postgres, ADatabaseFromANewerVersionIsRefusedUntouched) {
             "récente.");
   EXPECT_EQ(value("SELECT to_regclass('articles') IS NULL"), "t");
   EXPECT_EQ(value("SELECT to_regclass('un') IS NULL"), "t");
+}
+
+// The steps written for PostgreSQL give the same data as SQLite's: the
+// chart of accounts, row for row, and the journals.
+TEST_F(Postgres, TheStepsGiveTheSameChartOfAccountsAsOnSqlite) {
+  ASSERT_TRUE(pg::open_record_store(schema_->conninfo()).ok());
+  store_test::TempDir dir;
+  ASSERT_TRUE(store::open_database(dir.file("tamarel.db")).ok());
+  store_test::RawDb sqlite(dir.file("tamarel.db"));
+  auto postgres = schema_->connect();
+  for (const char* sql : {"SELECT numero || '|' || intitule || '|' || classe FROM comptes ORDER BY numero",
+                          "SELECT code || '|' || intitule FROM journaux ORDER BY code"}) {
+    auto rows = postgres.query(sql);
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    std::vector<std::string> on_postgres;
+    for (int row = 0; row < rows->rows(); ++row) on_postgres.emplace_back(rows->text(row, 0));
+    EXPECT_EQ(on_postgres, sqlite.column(sql)) << sql;
+  }
+  EXPECT_EQ(pg::schema_version(postgres).value(), static_cast<int>(pg::migrations().size()));
+  ASSERT_GE(pg::migrations().size(), 2u);
+  // The checks on account numbers hold as on SQLite.
+  for (const char* numero : {"0601", "60A", "", "1234567890123"}) {
+    auto refused = postgres.query("INSERT INTO comptes VALUES ($1::text, 'x', 0)", {numero});
+    EXPECT_FALSE(refused.ok()) << numero;
+  }
 }
 
 TEST_F(Postgres, ATransactionNotCommittedIsRolledBack) {

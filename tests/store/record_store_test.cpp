@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "pg_schema.h"
+#include "raw_db.h"
 #include "store/database.h"
 #include "store/postgres/record_store.h"
 #include "store/sqlite/record_store.h"
@@ -48,6 +49,20 @@ class RecordStoreTest : public ::testing::TestWithParam<Engine> {
   // The text each engine answers with.
   std::string per_engine(const std::string& sqlite, const std::string& postgres) const {
     return GetParam() == Engine::sqlite ? sqlite : postgres;
+  }
+
+  // Another tool's connection to the same books: runs `sql`, or reads the
+  // first value of its first row.
+  void raw_exec(const std::string& sql) {
+    if (GetParam() == Engine::sqlite) return store_test::RawDb(dir_.file("tamarel.db")).exec(sql);
+    auto done = schema_->connect().exec(sql);
+    EXPECT_TRUE(done.ok()) << sql << ": " << done.error().message;
+  }
+  std::string raw_value(const std::string& sql) {
+    if (GetParam() == Engine::sqlite) return store_test::RawDb(dir_.file("tamarel.db")).value(sql);
+    auto result = schema_->connect().query(sql);
+    if (!result || result->rows() == 0) return "no value";
+    return std::string(result->text(0, 0));
   }
 
   static store::Article article(const std::string& code, double prix = 1500) {
@@ -190,6 +205,36 @@ TEST_P(RecordStoreTest, ATextWithANulCharacterIsKeptWholeOrRefusedWhole) {
   EXPECT_EQ(added.error(), "Un texte contient un caractère que la base de données ne peut pas enregistrer.");
   EXPECT_TRUE(store_->get_articles().value().empty());
   EXPECT_TRUE(store_->add_article(article("A-1")).ok());  // and the code is still free
+}
+
+// The books' guards live in the database on both engines and refuse with
+// the same French sentences: a line opens the draft of its piece text, a
+// validated voucher's number cannot be taken by hand, a validated voucher
+// takes no more lines.
+TEST_P(RecordStoreTest, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentences) {
+  ASSERT_TRUE(store_->add_ecriture(ecriture()).ok());
+  auto second = ecriture();
+  second.compte = "401";
+  second.debit = 0;
+  second.credit = 125.5;
+  ASSERT_TRUE(store_->add_ecriture(second).ok());
+  EXPECT_EQ(raw_value("SELECT count(*) || ' ' || min(cle) || ' ' || min(journal) || ' ' || min(etat) FROM pieces"),
+            "1 F-12 OD brouillard");
+
+  auto reserved = ecriture();
+  reserved.piece = "AC-2024-0001";
+  auto refused = store_->add_ecriture(reserved);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Ce numéro de pièce est réservé aux pièces validées : choisissez une autre pièce.");
+
+  raw_exec("UPDATE pieces SET etat = 'validee', numero = cle, valide_le = '2024-01-31', rang = 1, hash = 'h' "
+           "WHERE cle = 'F-12'");
+  auto late = store_->add_ecriture(ecriture());
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error(),
+            "Pièce validée : aucune ligne ne peut y être ajoutée (corrigez-la par une contre-passation).");
+  EXPECT_EQ(store_->get_ecritures().value().size(), 2u);
+  EXPECT_EQ(raw_value("SELECT count(*) FROM pieces"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordStoreTest, ::testing::Values(Engine::sqlite, Engine::postgres), engine_name);
