@@ -210,7 +210,7 @@ TEST_P(RecordStoreTest, ATextWithANulCharacterIsKeptWholeOrRefusedWhole) {
 // The books' guards live in the database on both engines and refuse with
 // the same French sentences: a line opens the draft of its piece text, a
 // validated voucher's number cannot be taken by hand, a validated voucher
-// takes no more lines.
+// takes no more lines, nor does a closed exercice.
 TEST_P(RecordStoreTest, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentences) {
   ASSERT_TRUE(store_->add_ecriture(ecriture()).ok());
   auto second = ecriture();
@@ -233,8 +233,20 @@ TEST_P(RecordStoreTest, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentence
   ASSERT_FALSE(late.ok());
   EXPECT_EQ(late.error(),
             "Pièce validée : aucune ligne ne peut y être ajoutée (corrigez-la par une contre-passation).");
-  EXPECT_EQ(store_->get_ecritures().value().size(), 2u);
-  EXPECT_EQ(raw_value("SELECT count(*) FROM pieces"), "1");
+
+  // A closed exercice takes no line, and stays closed; a date that is not
+  // a date is no closed year.
+  raw_exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2023, '2024-01-05')");
+  auto closed = ecriture();
+  closed.date = "2023-12-31";
+  closed.piece = "F-13";
+  auto closed_refused = store_->add_ecriture(closed);
+  ASSERT_FALSE(closed_refused.ok());
+  EXPECT_EQ(closed_refused.error(), "Cet exercice est clôturé : aucune pièce ne peut y être ajoutée ni validée.");
+  closed.date = "d";
+  EXPECT_TRUE(store_->add_ecriture(closed).ok());
+  EXPECT_EQ(store_->get_ecritures().value().size(), 3u);
+  EXPECT_EQ(raw_value("SELECT count(*) FROM pieces"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordStoreTest, ::testing::Values(Engine::sqlite, Engine::postgres), engine_name);
