@@ -58,6 +58,14 @@ class RecordStoreTest : public ::testing::TestWithParam<Engine> {
     auto done = schema_->connect().exec(sql);
     EXPECT_TRUE(done.ok()) << sql << ": " << done.error().message;
   }
+  std::vector<std::string> raw_column(const std::string& sql) {
+    if (GetParam() == Engine::sqlite) return store_test::RawDb(dir_.file("tamarel.db")).column(sql);
+    std::vector<std::string> values;
+    auto result = schema_->connect().query(sql);
+    EXPECT_TRUE(result.ok()) << sql << ": " << result.error().message;
+    for (int row = 0; result && row < result->rows(); ++row) values.emplace_back(result->text(row, 0));
+    return values;
+  }
   std::string raw_value(const std::string& sql) {
     if (GetParam() == Engine::sqlite) return store_test::RawDb(dir_.file("tamarel.db")).value(sql);
     auto result = schema_->connect().query(sql);
@@ -247,6 +255,30 @@ TEST_P(RecordStoreTest, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentence
   EXPECT_TRUE(store_->add_ecriture(closed).ok());
   EXPECT_EQ(store_->get_ecritures().value().size(), 3u);
   EXPECT_EQ(raw_value("SELECT count(*) FROM pieces"), "2");
+}
+
+// An article's typed quantity becomes its opening stock movement, at its
+// unit price rounded to the franc (halves away from zero), bounded to 0 and
+// to the largest 64-bit integer; the article keeps its quantity.
+TEST_P(RecordStoreTest, AnArticlesTypedQuantityBecomesItsOpeningMovement) {
+  const store::Article cases[] = {
+      {std::nullopt, "half", "n", 10, 1, 2.5, "c"},
+      {std::nullopt, "below-half", "n", 3, 1, 1499.49, "c"},
+      {std::nullopt, "negative", "n", -5, 1, -0.5, "c"},
+      {std::nullopt, "huge", "n", 1, 1, 1e21, "c"},
+      {std::nullopt, "lowest", "n", std::numeric_limits<std::int32_t>::min(), 1, 1, "c"},
+      {std::nullopt, "none", "n", 0, 1, 7, "c"},
+  };
+  for (const auto& record : cases) ASSERT_TRUE(store_->add_article(record).ok()) << record.code;
+  EXPECT_EQ(raw_column("SELECT document || ' ' || sens || ' ' || quantite || ' ' || cout_unitaire || ' ' || "
+                       "cmup_apres || ' ' || origine FROM mouvements ORDER BY id"),
+            (std::vector<std::string>{"half entree 10 3 3 ouverture", "below-half entree 3 1499 1499 ouverture",
+                                      "negative sortie 5 0 0 ouverture",
+                                      "huge entree 1 9223372036854775807 9223372036854775807 ouverture",
+                                      "lowest sortie 2147483648 1 1 ouverture"}));
+  auto stored = store_->get_articles().value();
+  ASSERT_EQ(stored.size(), std::size(cases));
+  for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i].quantite, cases[i].quantite) << cases[i].code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordStoreTest, ::testing::Values(Engine::sqlite, Engine::postgres), engine_name);
