@@ -1,7 +1,7 @@
 // The schema on a PostgreSQL database: the three tables, then the same
 // numbered steps as on SQLite (store/migration.h), each written in
 // PostgreSQL's SQL in store/postgres/migrations/NNNN_name.sql under the
-// same number and name (store/CMakeLists.txt checks the names match).
+// same number and name (store/CMakeLists.txt refuses lists that differ).
 // The version lives in the table tamarel_schema (see dialect.h).
 #pragma once
 

@@ -123,13 +123,35 @@ TEST_F(Postgres, TheStepsGiveTheSameChartOfAccountsAsOnSqlite) {
     for (int row = 0; row < rows->rows(); ++row) on_postgres.emplace_back(rows->text(row, 0));
     EXPECT_EQ(on_postgres, sqlite.column(sql)) << sql;
   }
-  EXPECT_EQ(pg::schema_version(postgres).value(), static_cast<int>(pg::migrations().size()));
-  ASSERT_GE(pg::migrations().size(), 2u);
+  EXPECT_EQ(pg::schema_version(postgres).value(), store::latest_schema_version());
   // The checks on account numbers hold as on SQLite.
   for (const char* numero : {"0601", "60A", "", "1234567890123"}) {
     auto refused = postgres.query("INSERT INTO comptes VALUES ($1::text, 'x', 0)", {numero});
     EXPECT_FALSE(refused.ok()) << numero;
   }
+}
+
+// A database made before the steps (the three tables only, version 0)
+// keeps its rows: the lines become drafts, the articles' quantities
+// opening movements, as on SQLite.
+TEST_F(Postgres, ADatabaseOfTheFirstVersionKeepsItsRowsThroughEveryStep) {
+  auto connection = schema_->connect();
+  ASSERT_TRUE(pg::migrate(connection, {}).ok());
+  ASSERT_TRUE(connection.exec(
+      "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
+      "VALUES ('A-1', 'Vis', 10, 2, 1500.5, 'Quincaillerie'), ('A-2', 'Clou', 0, 1, 5, 'Q');"
+      "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES "
+      "('2024-01-15', '601', 'Achat', 125.5, 0, 'F-12'), ('2024-01-15', '401', 'Achat', 0, 125.5, 'F-12'),"
+      "('2024-01-16', '521', 'Dépôt', 1000, 0, 'B-1')").ok());
+  ASSERT_TRUE(pg::migrate(connection).ok());
+  EXPECT_EQ(pg::schema_version(connection).value(), store::latest_schema_version());
+  auto drafts = connection.query("SELECT string_agg(cle || ' ' || date || ' ' || journal || ' ' || etat, ', ' "
+                                 "ORDER BY id) FROM pieces");
+  EXPECT_EQ(drafts->text(0, 0), "F-12 2024-01-15 OD brouillard, B-1 2024-01-16 OD brouillard");
+  auto openings = connection.query("SELECT string_agg(document || ' ' || quantite || ' ' || cout_unitaire, ', ') "
+                                   "FROM mouvements");
+  EXPECT_EQ(openings->text(0, 0), "A-1 10 1501");
+  EXPECT_EQ(value("SELECT quantite FROM articles WHERE code = 'A-1'"), "10");
 }
 
 TEST_F(Postgres, ATransactionNotCommittedIsRolledBack) {
