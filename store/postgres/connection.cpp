@@ -1,22 +1,26 @@
 #include "store/postgres/connection.h"
 
+#include <cstdlib>
+
 namespace store::postgres {
 
 namespace {
 
-// The connection's own failure: libpq's message, no SQLSTATE.
-ServerError connection_error(PGconn* conn) {
-  return {"", "", conn != nullptr ? PQerrorMessage(conn) : "out of memory"};
+// The connection's own failure, with libpq's message: "" when no session
+// could be opened, kConnectionLost once a session was open.
+constexpr const char* kConnectionLost = "08006";
+ServerError connection_error(PGconn* conn, const char* sqlstate) {
+  return {sqlstate, "", conn != nullptr ? PQerrorMessage(conn) : "out of memory"};
 }
 
-// A statement's failure as the server described it; a result without a
-// SQLSTATE (the connection broke before an answer) counts as the connection's.
+// A statement's failure as the server described it; a failure without a
+// SQLSTATE is libpq's own (the connection broke before an answer).
 ServerError statement_error(PGconn* conn, const PGresult* result) {
-  if (result == nullptr) return connection_error(conn);
+  if (result == nullptr) return connection_error(conn, kConnectionLost);
   const char* sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   const char* constraint = PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME);
   const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-  return {sqlstate != nullptr ? sqlstate : "", constraint != nullptr ? constraint : "", PQresultErrorMessage(result),
+  return {sqlstate != nullptr ? sqlstate : kConnectionLost, constraint != nullptr ? constraint : "", PQresultErrorMessage(result),
           primary != nullptr ? primary : ""};
 }
 
@@ -37,24 +41,29 @@ Outcome<Connection> Connection::open(const std::string& conninfo) {
   if (connection.conn_ == nullptr || PQstatus(connection.get()) != CONNECTION_OK) {
     // libpq gives no SQLSTATE for a failed login, and its text follows the
     // process's locale: every such failure is one "cannot connect" case.
-    ServerError error = connection_error(connection.get());
-    return error;
+    return connection_error(connection.get(), "");
   }
   auto setup = connection.exec(kSessionSetup);
   if (!setup) return setup.error();
   return connection;
 }
 
+Outcome<Done> Connection::reopen() {
+  PQreset(conn_.get());
+  if (PQstatus(conn_.get()) != CONNECTION_OK) return connection_error(conn_.get(), "");
+  return exec(kSessionSetup);
+}
+
 Outcome<Done> Connection::exec(std::string_view sql) {
   // Every result of a multi-statement text must be read; the first failure wins.
-  if (PQsendQuery(conn_.get(), std::string(sql).c_str()) == 0) return connection_error(conn_.get());
+  if (PQsendQuery(conn_.get(), std::string(sql).c_str()) == 0) return connection_error(conn_.get(), kConnectionLost);
   std::optional<ServerError> failure;
   while (PGresult* raw = PQgetResult(conn_.get())) {
     QueryResult result(raw);
     if (!failure && !succeeded(raw)) failure = statement_error(conn_.get(), raw);
   }
   if (failure) return *failure;
-  if (!alive()) return connection_error(conn_.get());
+  if (!alive()) return connection_error(conn_.get(), kConnectionLost);
   return Done{};
 }
 

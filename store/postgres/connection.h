@@ -42,8 +42,13 @@ class Connection {
   // with sqlstate "22021" before anything is sent: libpq would cut it there.
   Outcome<QueryResult> query(std::string_view sql, const std::vector<Parameter>& parameters = {});
 
-  // False once the server is gone (killed, restarted, network cut).
+  // False once the server is gone (killed, restarted, network cut); a
+  // statement that meets a lost connection fails with sqlstate "08006".
   bool alive() const { return PQstatus(conn_.get()) == CONNECTION_OK; }
+
+  // Connects again with the same connection string and sets the session up
+  // again (after a restart of the server, say). Fails as open() does.
+  Outcome<Done> reopen();
 
   PGconn* get() const { return conn_.get(); }
 

@@ -124,9 +124,20 @@ class PostgresRecordStore final : public RecordStore {
 
  private:
   // Every record in id order, or the first error met (then no rows).
+  // A connection lost since the last command (server restarted, network
+  // cut) is opened again before the next one; the command that met the
+  // loss has already failed with its sentence, and nothing is retried.
+  Result<void> reconnect_if_lost() {
+    if (connection_.alive()) return {};
+    auto reopened = connection_.reopen();
+    if (!reopened) return make_error(french_sentence(reopened.error()));
+    return {};
+  }
+
   template <class Record>
   Result<std::vector<Record>> list() {
     std::lock_guard lock(mutex_);
+    if (auto connected = reconnect_if_lost(); !connected) return make_error(connected.error());
     auto result = connection_.query(RecordSql<Record>::kSelect);
     if (!result) return make_error(french_sentence(result.error()));
     std::vector<Record> records;
@@ -156,6 +167,7 @@ class PostgresRecordStore final : public RecordStore {
     auto parameters = parameters_of(record);
     if (!parameters) return make_error(parameters.error());
     std::lock_guard lock(mutex_);
+    if (auto connected = reconnect_if_lost(); !connected) return make_error(connected.error());
     auto inserted = connection_.query(RecordSql<Record>::kInsert, *parameters);
     if (!inserted) return make_error(french_sentence(inserted.error()));
     if (inserted->affected_rows() != 1) {

@@ -47,8 +47,11 @@ class PgSchema {
   PgSchema& operator=(const PgSchema&) = delete;
 
   const std::string& name() const { return name_; }
-  // A connection string whose unqualified tables are this schema's.
-  std::string conninfo() const { return server_ + " options='-csearch_path=" + name_ + "'"; }
+  // A connection string whose unqualified tables are this schema's; its
+  // sessions carry the schema's name as application_name.
+  std::string conninfo() const {
+    return server_ + " options='-csearch_path=" + name_ + "' application_name=" + name_;
+  }
 
   // A plain connection into the schema (the "other tool" of the tests).
   store::postgres::Connection connect() const { return store::postgres::Connection::open(conninfo()).value(); }

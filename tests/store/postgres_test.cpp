@@ -239,6 +239,29 @@ TEST_F(Postgres, ValuesWrittenOutsideTheProgramFailTheWholeList) {
   EXPECT_TRUE(store->add_ecriture({std::nullopt, "d", "c", "l", 1, 0, "p"}).ok());
 }
 
+// The server ends the store's session (a restart, an administrator): the
+// command that meets it fails with a French sentence and stores nothing;
+// the next command connects again and works.
+TEST_F(Postgres, ALostSessionFailsOneCommandThenTheStoreConnectsAgain) {
+  auto store = pg::open_record_store(schema_->conninfo()).value();
+  ASSERT_TRUE(store->add_article({std::nullopt, "A-1", "n", 1, 1, 1, "c"}).ok());
+  auto admin = schema_->connect();
+  auto ended = admin.query("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                           "WHERE pid <> pg_backend_pid() AND application_name = '" + schema_->name() + "'");
+  ASSERT_TRUE(ended.ok()) << ended.error().message;
+  ASSERT_EQ(ended->text(0, 0), "1");
+
+  auto failed = store->add_article({std::nullopt, "A-2", "n", 1, 1, 1, "c"});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error() == "La connexion au serveur de base de données a été perdue." ||
+              failed.error() == "Le serveur de base de données s'arrête ou a interrompu l'opération.")
+      << failed.error();
+  auto articles = store->get_articles();
+  ASSERT_TRUE(articles.ok()) << articles.error();
+  EXPECT_EQ(articles->size(), 1u);
+  EXPECT_TRUE(store->add_article({std::nullopt, "A-2", "n", 1, 1, 1, "c"}).ok());
+}
+
 // Workstations adding at once: every distinct code is stored once, each
 // taken code is refused with the sentence, whichever check catches it.
 TEST_F(Postgres, WorkstationsAddingTheSameCodesAtOnceStoreEachOnce) {
