@@ -6,44 +6,18 @@
 
 #include "store/decimal_text.h"
 #include "store/record_fields.h"
+#include "store/record_messages.h"
 #include "store/row_reader.h"
+#include "store/sqlite/dialect.h"
 #include "store/statement.h"
 
 namespace store {
 
 namespace {
 
-// The SQL and the success text of each record's two commands.
+// The SQL of each record's two commands.
 template <class Record>
-struct RecordCommands;
-
-template <>
-struct RecordCommands<Article> {
-  static constexpr std::string_view kSelect =
-      "SELECT id, code, nom, quantite, seuil_min, prix_unitaire, categorie FROM articles";
-  static constexpr std::string_view kInsert =
-      "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) \n"
-      "         VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-  static constexpr const char* kAdded = "Article ajouté avec succès";
-};
-
-template <>
-struct RecordCommands<Achat> {
-  static constexpr std::string_view kSelect = "SELECT id, date, fournisseur, reference, montant, statut FROM achats";
-  static constexpr std::string_view kInsert =
-      "INSERT INTO achats (date, fournisseur, reference, montant, statut) \n"
-      "         VALUES (?1, ?2, ?3, ?4, ?5)";
-  static constexpr const char* kAdded = "Achat enregistré avec succès";
-};
-
-template <>
-struct RecordCommands<Ecriture> {
-  static constexpr std::string_view kSelect = "SELECT id, date, compte, libelle, debit, credit, piece FROM ecritures";
-  static constexpr std::string_view kInsert =
-      "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) \n"
-      "         VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-  static constexpr const char* kAdded = "Écriture enregistrée avec succès";
-};
+using RecordCommands = sqlite::RecordSql<Record>;
 
 // The text bound for one field. Numbers become decimal text, which the
 // column's affinity stores as a number again.
@@ -174,7 +148,7 @@ Result<std::string> add_record(DbConnection& db, const Record& record) {
   auto row = statement->step();
   if (!row) return make_error(row.error());
   if (*row) return make_error("the INSERT produced rows");  // cannot happen; never report it as success
-  return std::string(RecordCommands<Record>::kAdded);
+  return std::string(kAddedText<Record>);
 }
 
 }  // namespace

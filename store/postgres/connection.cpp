@@ -1,0 +1,91 @@
+#include "store/postgres/connection.h"
+
+#include <cstdlib>
+
+namespace store::postgres {
+
+namespace {
+
+// The connection's own failure, with libpq's message: "" when no session
+// could be opened, kConnectionLost once a session was open.
+constexpr const char* kConnectionLost = "08006";
+ServerError connection_error(PGconn* conn, const char* sqlstate) {
+  return {sqlstate, "", conn != nullptr ? PQerrorMessage(conn) : "out of memory"};
+}
+
+// A statement's failure as the server described it; a failure without a
+// SQLSTATE is libpq's own (the connection broke before an answer).
+ServerError statement_error(PGconn* conn, const PGresult* result) {
+  if (result == nullptr) return connection_error(conn, kConnectionLost);
+  const char* sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const char* constraint = PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME);
+  const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+  return {sqlstate != nullptr ? sqlstate : kConnectionLost, constraint != nullptr ? constraint : "", PQresultErrorMessage(result),
+          primary != nullptr ? primary : ""};
+}
+
+bool succeeded(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Settings every session starts with, whatever the server's defaults.
+constexpr std::string_view kSessionSetup =
+    "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
+    "SET client_min_messages = 'warning'";
+
+}  // namespace
+
+Outcome<Connection> Connection::open(const std::string& conninfo) {
+  Connection connection(PQconnectdb(conninfo.c_str()));
+  if (connection.conn_ == nullptr || PQstatus(connection.get()) != CONNECTION_OK) {
+    // libpq gives no SQLSTATE for a failed login, and its text follows the
+    // process's locale: every such failure is one "cannot connect" case.
+    return connection_error(connection.get(), "");
+  }
+  auto setup = connection.exec(kSessionSetup);
+  if (!setup) return setup.error();
+  return connection;
+}
+
+Outcome<Done> Connection::reopen() {
+  PQreset(conn_.get());
+  if (PQstatus(conn_.get()) != CONNECTION_OK) return connection_error(conn_.get(), "");
+  return exec(kSessionSetup);
+}
+
+Outcome<Done> Connection::exec(std::string_view sql) {
+  // Every result of a multi-statement text must be read; the first failure wins.
+  if (PQsendQuery(conn_.get(), std::string(sql).c_str()) == 0) return connection_error(conn_.get(), kConnectionLost);
+  std::optional<ServerError> failure;
+  while (PGresult* raw = PQgetResult(conn_.get())) {
+    QueryResult result(raw);
+    if (!failure && !succeeded(raw)) failure = statement_error(conn_.get(), raw);
+  }
+  if (failure) return *failure;
+  if (!alive()) return connection_error(conn_.get(), kConnectionLost);
+  return Done{};
+}
+
+Outcome<QueryResult> Connection::query(std::string_view sql, const std::vector<Parameter>& parameters) {
+  std::vector<const char*> values;
+  values.reserve(parameters.size());
+  for (const Parameter& parameter : parameters) {
+    if (parameter && parameter->find('\0') != std::string::npos) {
+      return ServerError{"22021", "", "a parameter holds a NUL byte"};
+    }
+    values.push_back(parameter ? parameter->c_str() : nullptr);
+  }
+  PGresult* raw = PQexecParams(conn_.get(), std::string(sql).c_str(), static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0);
+  QueryResult result(raw);
+  if (raw == nullptr || !succeeded(raw)) return statement_error(conn_.get(), raw);
+  return result;
+}
+
+int QueryResult::affected_rows() const {
+  const char* count = PQcmdTuples(result_.get());
+  return count != nullptr && *count != '\0' ? std::atoi(count) : 0;
+}
+
+}  // namespace store::postgres

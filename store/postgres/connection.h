@@ -1,0 +1,64 @@
+// One libpq connection (PGconn), closed when it goes out of scope.
+//
+// A thin layer of our own over libpq rather than libpqxx: libpqxx reports
+// failures with exceptions, the store speaks with values, and the store
+// needs a tiny surface (connect, run a statement with parameters, read text
+// values), which libpq's C interface already gives.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/postgres/query_result.h"
+#include "store/postgres/server_error.h"
+
+namespace store::postgres {
+
+// A statement parameter in text form; nullopt is SQL NULL.
+using Parameter = std::optional<std::string>;
+
+class Connection {
+ public:
+  // Connects with a libpq connection string ("host=/run/x dbname=y user=z")
+  // and sets the session up: UTF-8 on the wire, ISO dates, doubles written
+  // in their shortest exact form. Fails with sqlstate "" when no session
+  // could be opened (server unreachable, login or database refused: libpq
+  // does not tell these apart by code).
+  static Outcome<Connection> open(const std::string& conninfo);
+
+  // Runs `sql`, one or more statements without parameters, as one simple
+  // query (the server runs them in one implicit transaction unless they
+  // hold their own). Fails with the first statement's ServerError.
+  Outcome<Done> exec(std::string_view sql);
+
+  // Runs one statement with $1, $2, ... bound to `parameters` (text form,
+  // types inferred by the server or given by casts in `sql`). Values are
+  // never spliced into the text. A parameter holding a NUL byte is refused
+  // with sqlstate "22021" before anything is sent: libpq would cut it there.
+  Outcome<QueryResult> query(std::string_view sql, const std::vector<Parameter>& parameters = {});
+
+  // False once the server is gone (killed, restarted, network cut); a
+  // statement that meets a lost connection fails with sqlstate "08006".
+  bool alive() const { return PQstatus(conn_.get()) == CONNECTION_OK; }
+
+  // Connects again with the same connection string and sets the session up
+  // again (after a restart of the server, say). Fails as open() does.
+  Outcome<Done> reopen();
+
+  PGconn* get() const { return conn_.get(); }
+
+ private:
+  struct Finish {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+  };
+  explicit Connection(PGconn* conn) : conn_(conn) {}
+
+  std::unique_ptr<PGconn, Finish> conn_;
+};
+
+}  // namespace store::postgres
