@@ -87,6 +87,15 @@ Result<Json> exit_stock(sqlite3* db, std::int64_t article_id, std::int64_t quant
   return insert_movement(db, article_id, "sortie", quantite, article->position.cmup, after->cmup, origin);
 }
 
+Result<Json> return_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+                          const MovementOrigin& origin) {
+  auto article = find_article(db, article_id);
+  if (!article) return make_error(article.error());
+  auto after = after_return(article->position, quantite, cout_unitaire, article->label());
+  if (!after) return make_error(after.error());
+  return insert_movement(db, article_id, "sortie", quantite, cout_unitaire, after->cmup, origin);
+}
+
 Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,
                             const std::string& au) {
   auto query = Query::prepare(db, std::string(kMovementColumns) +

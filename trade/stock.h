@@ -47,6 +47,13 @@ Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantit
 // stock holds fewer units. Returns the movement.
 Result<Json> exit_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
 
+// Records the exit of `quantite` units sent back to the supplier at the
+// purchase's `cout_unitaire`, which leaves the CMUP (trade/cmup.h,
+// after_return); refused, naming the article, when the stock holds fewer
+// units. Returns the movement.
+Result<Json> return_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+                          const MovementOrigin& origin);
+
 // The movements of `article` (or of all articles) dated from `du` to `au`,
 // oldest first.
 Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,

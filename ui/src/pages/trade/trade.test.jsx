@@ -108,6 +108,54 @@ describe('"Voir" on a detailed purchase', () => {
     await waitFor(() => expect(screen.getAllByText('Payé').length).toBeGreaterThan(1));
   });
 
+  it('returns part, keeps the fields on a refusal, then the rest', async () => {
+    await viewNewPurchase();
+    fireEvent.click(screen.getByText('Recevoir'));
+    await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Reçu'));
+    fireEvent.click(screen.getByText('Retourner'));
+    const quantity = () => screen.getByLabelText('Quantité à retourner ligne 1');
+    expect(quantity().value).toBe('300');
+    type(control('Date du retour'), '2025-01-08');
+    type(quantity(), '301');
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    expect((await within(modal()).findByRole('alert')).textContent)
+      .toBe("Ligne 1 : il ne reste que 300 unité(s) de ART-001 Cahier 100 pages à retourner sur l'achat F-001, 301 demandée(s).");
+    expect(quantity().value).toBe('301');
+    expect(control('Date du retour').value).toBe('2025-01-08');
+    type(quantity(), '100');
+    expect(modal().querySelector('.return-total').textContent).toContain(formatAmount(1000000));
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    await waitFor(() => expect(modal().querySelector('.purchase-returns')).not.toBeNull());
+    expect(calls('retourner_achat')).toEqual([
+      { id: 4, date: '2025-01-08', lignes: [{ article: 1, quantite: 301 }] },
+      { id: 4, date: '2025-01-08', lignes: [{ article: 1, quantite: 100 }] },
+    ]);
+    expect(modal().querySelector('.purchase-returns').textContent).toContain('AC-2025-0002');
+    expect(modal().querySelector('.document-state').textContent).toBe('Reçu');
+    expect(core.tables.articles[0].quantite).toBe(350);
+    // The rest: the form offers the 200 left.
+    fireEvent.click(screen.getByText('Retourner'));
+    expect(quantity().value).toBe('200');
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Retourné'));
+    expect(screen.queryByText('Retourner')).toBeNull();
+    expect(screen.queryByText('Payer')).toBeNull();
+  });
+
+  it('says so when a paid purchase leaves a credit with the supplier', async () => {
+    await viewNewPurchase();
+    fireEvent.click(screen.getByText('Recevoir'));
+    await waitFor(() => expect(screen.getByText('Payer')).not.toBeNull());
+    fireEvent.click(screen.getByText('Payer'));
+    fireEvent.click(within(modal().querySelector('.settlement-form')).getByText('Payer'));
+    await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Payé'));
+    fireEvent.click(screen.getByText('Retourner'));
+    type(screen.getByLabelText('Quantité à retourner ligne 1'), '10');
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    expect((await within(modal()).findByRole('status')).textContent).toContain('avoir de 118000 FCFA');
+    expect(modal().querySelector('.purchase-returns').textContent).toContain('Avoir du fournisseur');
+  });
+
   it('cancels a pending purchase, and shows a refusal in French', async () => {
     await viewNewPurchase();
     invokeCommand.mockImplementation((cmd, args) => (cmd === 'annuler_achat'
