@@ -149,6 +149,11 @@ export function createFakeTrade(tables) {
       return { vente: sale, numero };
     },
     get_ventes: () => state.ventes,
+    exporter_facture: ({ id }) => {
+      const sale = findSale(id);
+      if (!sale.numero) throw `La vente n° ${id} est un brouillon : seule une vente validée a une facture.`;
+      return `/home/user/facture-${sale.numero}.pdf`;
+    },
     get_mouvements: ({ article: id }) => state.mouvements.filter((m) => id === undefined || m.article === id),
     get_stock_valorise: () => tables.articles.map((a) => ({ article: a.id, code: a.code, nom: a.nom, quantite: a.quantite,
       seuil_min: a.seuil_min, cmup: cmupOf(a), valeur: a.quantite * cmupOf(a) })),

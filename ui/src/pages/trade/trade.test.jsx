@@ -226,6 +226,29 @@ describe('stock page: exits, sales, movements, count', () => {
     expect(print).toHaveBeenCalledTimes(1);
   });
 
+  it('exports a validated sale\'s invoice as PDF from the sales list: the path, nothing on cancel, a refusal', async () => {
+    const draft = await core.invoke('add_vente', { vente: { date: '2025-01-10', client: 'Client Kone',
+      lignes: [{ article: 2, quantite: 1, prix_unitaire: 300 }] } });
+    await core.invoke('valider_vente', { id: draft.vente.id });
+    await core.invoke('add_vente', { vente: { date: '2025-01-11', client: 'Client Kone', lignes: [{ article: 2, quantite: 1, prix_unitaire: 300 }] } });
+    await renderStock();
+    const sales = () => document.querySelector('.sales-table');
+    await waitFor(() => expect(within(sales()).getByText('FV-2025-0001')).not.toBeNull());
+    // Only the validated sale offers its PDF.
+    expect(within(sales()).getAllByText('PDF')).toHaveLength(1);
+    fireEvent.click(within(sales()).getByText('PDF'));
+    expect((await screen.findByRole('status')).textContent)
+      .toBe('Facture FV-2025-0001 enregistrée : /home/user/facture-FV-2025-0001.pdf');
+    expect(calls('exporter_facture')).toEqual([{ id: draft.vente.id }]);
+    invokeCommand.mockImplementation((cmd, args) => (cmd === 'exporter_facture' ? Promise.resolve(null) : core.invoke(cmd, args)));
+    fireEvent.click(within(sales()).getByText('PDF'));
+    await waitFor(() => expect(screen.queryByRole('status')).toBeNull());
+    invokeCommand.mockImplementation((cmd, args) => (cmd === 'exporter_facture'
+      ? Promise.reject("Impossible d'écrire le fichier /x.pdf.") : core.invoke(cmd, args)));
+    fireEvent.click(within(sales()).getByText('PDF'));
+    expect((await screen.findByRole('alert')).textContent).toBe("Impossible d'écrire le fichier /x.pdf.");
+  });
+
   it('records a consumption as an exit through ajuster_stock and shows it in the movements', async () => {
     await renderStock();
     fireEvent.click(screen.getByText('Sortie de stock'));
