@@ -76,7 +76,7 @@ Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::strin
   doc.company = company;
   doc.period = "Date : " + format_date(sale->date) + " — Client : " + sale->client + " (compte " + sale->compte + ")";
   doc.columns = {{"Article", false, 1.1}, {"Désignation", false, 3}, {"Quantité", true, 1},
-                 {"Prix unitaire HT", true, 1.5}, {"Montant HT", true, 1.5}};
+                 {"Prix unitaire HT", true, 1.5}, {"Montant HT (FCFA)", true, 1.6}};
   if (auto lines = add_lines(db, id, doc); !lines) return make_error(lines.error());
   doc.rows.push_back(total_row("Total HT", sale->ht));
   doc.rows.push_back(total_row("TVA " + rate_text(sale->taux), sale->tva));
