@@ -207,8 +207,10 @@ Result<Json> receive_purchase(sqlite3* db, std::int64_t id) {
   auto lines = load_document_lines(db, "achat_lignes", "achat", id);
   if (!lines) return make_error(lines.error());
   const MovementOrigin origin{purchase->date, "Achat", "achat", id, purchase->reference};
+  auto entries = StockEntries::prepare(db);
+  if (!entries) return make_error(entries.error());
   for (const DocumentLine& line : *lines) {
-    auto entered = enter_stock(db, line.article, line.quantite, line.prix_unitaire, origin);
+    auto entered = entries->enter(line.article, line.quantite, line.prix_unitaire, origin);
     if (!entered) return make_error(entered.error());
   }
   const DocumentRef ref{purchase->date, purchase->reference, purchase->fournisseur};
