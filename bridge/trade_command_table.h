@@ -5,7 +5,7 @@
 
 namespace bridge {
 
-// add_achat_detaille, recevoir_achat, payer_achat, annuler_achat,
+// add_achat_detaille, recevoir_achat, payer_achat, annuler_achat, retourner_achat,
 // get_achats_detailles, add_vente, valider_vente, encaisser_vente,
 // get_ventes, get_mouvements, get_stock_valorise, ajuster_stock,
 // enregistrer_inventaire; each takes the shared DbConnection and reads its

@@ -3,6 +3,7 @@
 #include "backup/backup_folder.h"
 #include "reports/closing.h"
 #include "reports/export.h"
+#include "reports/invoice.h"
 #include "reports/report_commands.h"
 #include "shell/file_dialog.h"
 #include "store/database.h"
@@ -30,6 +31,26 @@ Result<void> export_report(store::DbConnection& db, shell::FileDialogs& dialogs,
   return {};
 }
 
+// exporter_facture: the sale's number names the file the save dialog
+// proposes (a draft or a missing sale is refused before any dialog), then
+// the invoice is drawn and written where the user chose.
+Result<void> export_invoice(store::DbConnection& db, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
+  auto id = read_invoice_request(args);
+  if (!id) return make_error(id.error());
+  Result<std::string> name = [&] {
+    auto lock = db.lock();
+    return invoice_file_name(lock.get(), *id);
+  }();
+  if (!name) return make_error(name.error());
+  shell::FileDialog dialog{"Exporter la facture", *name, {{"Document PDF (*.pdf)", {"*.pdf"}}}};
+  dialogs.choose_file_to_save(dialog, [&db, id = *id, reply](std::optional<std::string> path) {
+    if (!path) return reply(Json(nullptr));
+    auto lock = db.lock();
+    reply(export_invoice_to(lock.get(), id, *path, kCompanyName));
+  });
+  return {};
+}
+
 }  // namespace
 
 void add_report_commands(bridge::CommandTable& table) {
@@ -52,6 +73,8 @@ void add_report_commands(bridge::CommandTable& table) {
     });
   }
   table.add_function("exporter_rapport", &export_report, bridge::State<store::DbConnection>{},
+                     bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
+  table.add_function("exporter_facture", &export_invoice, bridge::State<store::DbConnection>{},
                      bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
 }
 

@@ -110,6 +110,15 @@ Result<Json> annuler_achat(DbConnection& db, const Json& a) {
   return write(db, [&](sqlite3* c) { return cancel_purchase(c, *id); });
 }
 
+Result<Json> retourner_achat(DbConnection& db, const Json& a) {
+  auto id = read_id(a);
+  if (!id) return make_error(id.error());
+  auto date = read_date(a, "date", "la date du retour");
+  if (!date) return make_error(date.error());
+  const Json* lignes = args::optional(a, "lignes");
+  return write(db, [&](sqlite3* c) { return return_purchase(c, *id, *date, lignes); });
+}
+
 Result<Json> get_achats_detailles(DbConnection& db, const Json& a) {
   auto period = read_period(a);
   if (!period) return make_error(period.error());
@@ -203,6 +212,7 @@ const std::vector<std::pair<std::string, Command>>& commands() {
       {"recevoir_achat", recevoir_achat},
       {"payer_achat", payer_achat},
       {"annuler_achat", annuler_achat},
+      {"retourner_achat", retourner_achat},
       {"get_achats_detailles", get_achats_detailles},
       {"add_vente", add_vente},
       {"valider_vente", valider_vente},

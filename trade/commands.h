@@ -6,6 +6,7 @@
 //   add_achat_detaille {achat: {date, fournisseur, reference, description?, taux_tva?, lignes}}
 //   recevoir_achat {id}            payer_achat {id, moyen, date, montant?}
 //   annuler_achat {id}             get_achats_detailles {du, au, statut?, id?}
+//   retourner_achat {id, date, lignes?: [{article, quantite}]}
 //   add_vente {vente: {date, client, taux_tva?, lignes}}
 //   valider_vente {id}             encaisser_vente {id, moyen, date, montant?}
 //   get_ventes {du, au}

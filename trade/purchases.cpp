@@ -1,8 +1,11 @@
 #include "trade/purchases.h"
 
+#include <algorithm>
+
 #include "trade/args.h"
 #include "trade/document_lines.h"
 #include "trade/posting.h"
+#include "trade/purchase_returns.h"
 #include "trade/query.h"
 #include "trade/settlements.h"
 #include "trade/stock.h"
@@ -15,15 +18,23 @@ namespace {
 constexpr const char* kPurchaseSql =
     "SELECT a.id, a.date, a.fournisseur, a.reference, a.statut, d.description, d.taux_tva, d.total_ht, "
     "d.total_tva, d.total_ttc, t.compte, (SELECT numero FROM pieces WHERE id = d.piece_reception), "
-    "(SELECT coalesce(sum(montant), 0) FROM reglements r WHERE r.achat = a.id) "
+    "(SELECT coalesce(sum(montant), 0) FROM reglements r WHERE r.achat = a.id), "
+    "(SELECT coalesce(sum(total_ttc), 0) FROM retours_achats r WHERE r.achat = a.id) "
     "FROM achats a JOIN achats_details d ON d.achat = a.id JOIN tiers t ON t.id = d.tiers ";
 
 struct Purchase {
   std::int64_t id = 0;
   std::string date, fournisseur, reference, statut, compte;
+  TauxTva taux;
   DocumentTotals totals;
   Francs regle = 0;
+  Francs retourne = 0;  // the TTC of the returns to the supplier
   Json json;
+
+  // What is still owed to the supplier, and what he owes back once returns
+  // and payments exceed the purchase (his account then has a debit balance).
+  Francs reste() const { return std::max<Francs>(0, totals.toutes_taxes - retourne - regle); }
+  Francs avoir() const { return std::max<Francs>(0, regle + retourne - totals.toutes_taxes); }
 };
 
 Purchase read_purchase(const Query& q) {
@@ -36,23 +47,32 @@ Purchase read_purchase(const Query& q) {
   p.totals = {q.integer(7), q.integer(8), q.integer(9)};
   p.compte = q.text(10);
   p.regle = q.integer(12);
+  p.retourne = q.integer(13);
+  p.taux = TauxTva{static_cast<std::int32_t>(q.integer(6))};
   p.json = Json{{"id", p.id}, {"date", p.date}, {"fournisseur", p.fournisseur}, {"reference", p.reference},
                 {"montant", p.totals.toutes_taxes}, {"statut", p.statut}, {"description", q.text(5)},
                 {"taux_tva", q.integer(6) / 100.0}, {"total_ht", p.totals.hors_taxe}, {"total_tva", p.totals.tva},
                 {"total_ttc", p.totals.toutes_taxes}, {"regle", p.regle},
-                {"reste", p.totals.toutes_taxes - p.regle}, {"compte_fournisseur", p.compte},
+                {"retourne", p.retourne}, {"reste", p.reste()}, {"avoir_fournisseur", p.avoir()}, {"compte_fournisseur", p.compte},
                 {"piece_reception", q.is_null(11) ? Json(nullptr) : Json(q.text(11))}};
   return p;
 }
 
-// The purchase with its lines and payments.
+// The purchase with its lines (each with the units returned), payments and
+// returns.
 Result<Json> complete(sqlite3* db, Purchase purchase) {
   auto lines = document_lines_json(db, "achat_lignes", "achat", purchase.id);
   if (!lines) return make_error(lines.error());
+  auto returned = returned_per_line(db, purchase.id, lines->size());
+  if (!returned) return make_error(returned.error());
+  for (std::size_t i = 0; i < lines->size(); ++i) (*lines)[i]["retourne"] = (*returned)[i];
   auto paid = settlements_json(db, SettledKind::achat, purchase.id);
   if (!paid) return make_error(paid.error());
+  auto returns = returns_json(db, purchase.id);
+  if (!returns) return make_error(returns.error());
   purchase.json["lignes"] = std::move(*lines);
   purchase.json["reglements"] = std::move(*paid);
+  purchase.json["retours"] = std::move(*returns);
   return std::move(purchase.json);
 }
 
@@ -141,6 +161,21 @@ Result<void> insert_purchase(sqlite3* db, const PurchaseHeader& h, const Tiers& 
   return details->run();
 }
 
+// "1 180 000": the amount as the page writes it.
+std::string grouped(Francs amount) {
+  std::string digits = std::to_string(amount), text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ' ';
+    text += digits[i];
+  }
+  return text;
+}
+
+std::string supplier_credit_notice(Francs avoir, const std::string& compte) {
+  return "Achat déjà réglé : le fournisseur vous doit un avoir de " + grouped(avoir) + " FCFA (compte " + compte +
+         " au débit), à déduire d'un prochain règlement ou à vous faire rembourser.";
+}
+
 }  // namespace
 
 Result<Json> add_purchase(sqlite3* db, const Json& achat) {
@@ -172,8 +207,10 @@ Result<Json> receive_purchase(sqlite3* db, std::int64_t id) {
   auto lines = load_document_lines(db, "achat_lignes", "achat", id);
   if (!lines) return make_error(lines.error());
   const MovementOrigin origin{purchase->date, "Achat", "achat", id, purchase->reference};
+  auto entries = StockEntries::prepare(db);
+  if (!entries) return make_error(entries.error());
   for (const DocumentLine& line : *lines) {
-    auto entered = enter_stock(db, line.article, line.quantite, line.prix_unitaire, origin);
+    auto entered = entries->enter(line.article, line.quantite, line.prix_unitaire, origin);
     if (!entered) return make_error(entered.error());
   }
   const DocumentRef ref{purchase->date, purchase->reference, purchase->fournisseur};
@@ -191,7 +228,7 @@ Result<Json> pay_purchase(sqlite3* db, std::int64_t id, Moyen moyen, const std::
   auto purchase = load_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (auto ok = require_state(*purchase, kRecu, "payé"); !ok) return make_error(ok.error());
-  const Francs remaining = purchase->totals.toutes_taxes - purchase->regle;
+  const Francs remaining = purchase->reste();
   auto amount = amount_to_settle(montant, remaining);
   if (!amount) return make_error(amount.error());
   const DocumentRef ref{date, purchase->reference, purchase->fournisseur};
@@ -212,6 +249,34 @@ Result<Json> cancel_purchase(sqlite3* db, std::int64_t id) {
   if (auto ok = require_state(*purchase, kEnAttente, "annulé"); !ok) return make_error(ok.error());
   if (auto done = set_state(db, id, kAnnule); !done) return make_error(done.error());
   return answer(db, id, std::nullopt);
+}
+
+Result<Json> return_purchase(sqlite3* db, std::int64_t id, const std::string& date, const Json* lignes) {
+  auto purchase = load_purchase(db, id);
+  if (!purchase) return make_error(purchase.error());
+  if (purchase->statut != kRecu && purchase->statut != kPaye) {
+    return make_error("L'achat " + purchase->reference + " est « " + purchase->statut +
+                      " » : seul un achat « Reçu » ou « Payé » peut être retourné.");
+  }
+  if (date < purchase->date) {
+    return make_error("La date du retour (" + date + ") précède celle de l'achat " + purchase->reference + " (" +
+                      purchase->date + ").");
+  }
+  const ReturnedPurchase returned{id, purchase->reference, purchase->fournisseur, purchase->compte, purchase->taux};
+  auto recorded = record_return(db, returned, date, lignes);
+  if (!recorded) return make_error(recorded.error());
+  const Francs reste_avant = purchase->reste();
+  if (recorded->complet) {
+    if (auto done = set_state(db, id, kRetourne); !done) return make_error(done.error());
+  } else if (purchase->statut == kRecu && reste_avant > 0 && reste_avant <= recorded->totals.toutes_taxes) {
+    // The return settles what was left to pay: nothing more is owed.
+    if (auto done = set_state(db, id, kPaye); !done) return make_error(done.error());
+  }
+  auto answered = answer(db, id, recorded->numero.empty() ? std::nullopt : std::optional(recorded->numero));
+  if (!answered) return make_error(answered.error());
+  const Francs avoir = (*answered)["achat"]["avoir_fournisseur"].get<Francs>();
+  (*answered)["avis"] = avoir > 0 ? Json(supplier_credit_notice(avoir, purchase->compte)) : Json(nullptr);
+  return answered;
 }
 
 Result<Json> list_purchases(sqlite3* db, const std::string& du, const std::string& au,

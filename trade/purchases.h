@@ -1,5 +1,6 @@
 // Detailed purchases: lines, TVA, a supplier with its sub-account, and the
-// states "En attente" → "Reçu" → "Payé" ("Annulé" from "En attente" only),
+// states "En attente" → "Reçu" → "Payé" ("Annulé" from "En attente" only,
+// "Retourné" once everything went back to the supplier),
 // held in the statut column of the purchase's row of achats.
 //
 // Each function runs inside the caller's transaction and answers
@@ -22,6 +23,7 @@ inline constexpr const char* kEnAttente = "En attente";
 inline constexpr const char* kRecu = "Reçu";
 inline constexpr const char* kPaye = "Payé";
 inline constexpr const char* kAnnule = "Annulé";
+inline constexpr const char* kRetourne = "Retourné";
 
 // Stores a purchase {date, fournisseur, reference, description?, taux_tva?,
 // lignes} "En attente"; its row of achats holds the total including tax.
@@ -33,6 +35,14 @@ Result<Json> receive_purchase(sqlite3* db, std::int64_t id);
 // Pays `montant` (all that remains when absent) by bank or cash on `date`:
 // the BQ or CA voucher; "Payé" once nothing remains.
 Result<Json> pay_purchase(sqlite3* db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant);
+
+// Sends back to the supplier, on `date`, `lignes` ([{article, quantite}])
+// of a purchase "Reçu" or "Payé", or all that is left of it when null (see
+// trade/purchase_returns.h). A purchase returned in full becomes
+// "Retourné"; one "Reçu" whose return covers what was left to pay becomes
+// "Payé". The answer adds `avis`: a French sentence when the supplier now
+// owes a credit (returns and payments beyond the purchase), else null.
+Result<Json> return_purchase(sqlite3* db, std::int64_t id, const std::string& date, const Json* lignes);
 
 // Cancels a purchase still "En attente".
 Result<Json> cancel_purchase(sqlite3* db, std::int64_t id);

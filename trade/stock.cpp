@@ -20,6 +20,10 @@ Result<ArticleStock> read_article(Query& query, const std::string& missing) {
   return article;
 }
 
+constexpr const char* kInsertMovementSql =
+    "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
+    "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+
 constexpr const char* kMovementColumns =
     "SELECT m.id, m.date, m.article, a.code, a.nom, m.sens, m.quantite, m.cout_unitaire, m.cmup_apres, m.motif, "
     "m.origine, m.document FROM mouvements m JOIN articles a ON a.id = m.article ";
@@ -42,9 +46,7 @@ Result<Json> read_movement(sqlite3* db, std::int64_t id) {
 
 Result<Json> insert_movement(sqlite3* db, std::int64_t article, const char* sens, std::int64_t quantite,
                              Francs cout, Francs cmup_apres, const MovementOrigin& origin) {
-  auto insert = Query::prepare(db,
-                               "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
-                               "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  auto insert = Query::prepare(db, kInsertMovementSql);
   if (!insert) return make_error(insert.error());
   insert->bind(origin.date).bind(article).bind(sens).bind(quantite).bind(cout).bind(cmup_apres);
   insert->bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
@@ -79,12 +81,46 @@ Result<Json> enter_stock(sqlite3* db, std::int64_t article_id, std::int64_t quan
   return insert_movement(db, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
 }
 
+Result<StockEntries> StockEntries::prepare(sqlite3* db) {
+  auto article = Query::prepare(db, std::string(kArticleSql) + "a.id = ?1");
+  if (!article) return make_error(article.error());
+  auto insert = Query::prepare(db, kInsertMovementSql);
+  if (!insert) return make_error(insert.error());
+  return StockEntries(std::move(*article), std::move(*insert));
+}
+
+Result<void> StockEntries::enter(std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+                                 const MovementOrigin& origin) {
+  article_.reset();
+  article_.bind(article_id);
+  auto article = read_article(article_, "Article introuvable : " + std::to_string(article_id) + ".");
+  if (!article) return make_error(article.error());
+  auto after = after_entry(article->position, quantite, cout_unitaire);
+  if (!after) return make_error(article->label() + " : " + after.error());
+  // The article's row must not stay read-locked by this statement while the
+  // insert's trigger updates it.
+  article_.reset();
+  insert_.reset();
+  insert_.bind(origin.date).bind(article_id).bind("entree").bind(quantite).bind(cout_unitaire).bind(after->cmup);
+  insert_.bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
+  return insert_.run();
+}
+
 Result<Json> exit_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, const MovementOrigin& origin) {
   auto article = find_article(db, article_id);
   if (!article) return make_error(article.error());
   auto after = after_exit(article->position, quantite, article->label());
   if (!after) return make_error(after.error());
   return insert_movement(db, article_id, "sortie", quantite, article->position.cmup, after->cmup, origin);
+}
+
+Result<Json> return_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+                          const MovementOrigin& origin) {
+  auto article = find_article(db, article_id);
+  if (!article) return make_error(article.error());
+  auto after = after_return(article->position, quantite, cout_unitaire, article->label());
+  if (!after) return make_error(after.error());
+  return insert_movement(db, article_id, "sortie", quantite, cout_unitaire, after->cmup, origin);
 }
 
 Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "trade/cmup.h"
+#include "trade/query.h"
 
 namespace trade {
 
@@ -43,9 +44,31 @@ struct MovementOrigin {
 Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
                          const MovementOrigin& origin);
 
+// The entries of one document (a receipt of many lines), with the article's
+// position and the movement's insert prepared once for all its lines and the
+// movement not read back: what enter_stock does, line after line, in less
+// work inside the caller's transaction.
+class StockEntries {
+ public:
+  static Result<StockEntries> prepare(sqlite3* db);
+  Result<void> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
+
+ private:
+  StockEntries(Query article, Query insert) : article_(std::move(article)), insert_(std::move(insert)) {}
+  Query article_;
+  Query insert_;
+};
+
 // Records an exit at the current CMUP; refused, naming the article, when the
 // stock holds fewer units. Returns the movement.
 Result<Json> exit_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
+
+// Records the exit of `quantite` units sent back to the supplier at the
+// purchase's `cout_unitaire`, which leaves the CMUP (trade/cmup.h,
+// after_return); refused, naming the article, when the stock holds fewer
+// units. Returns the movement.
+Result<Json> return_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+                          const MovementOrigin& origin);
 
 // The movements of `article` (or of all articles) dated from `du` to `au`,
 // oldest first.

@@ -41,6 +41,15 @@ VoucherDraft purchase_voucher(const DocumentRef& doc, const DocumentTotals& tota
   return voucher;
 }
 
+VoucherDraft return_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur) {
+  const std::string label = "Retour achat " + doc.reference + " - " + doc.tiers;
+  VoucherDraft voucher{doc.date, "AC", label, doc.reference, {}};
+  post(voucher, debit(compte_fournisseur, label, totals.toutes_taxes));
+  post(voucher, credit(kAchatsMarchandises, label, totals.hors_taxe));
+  post(voucher, credit(kTvaRecuperable, label, totals.tva));
+  return voucher;
+}
+
 VoucherDraft sale_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_client) {
   const std::string label = "Vente " + doc.reference + " - " + doc.tiers;
   VoucherDraft voucher{doc.date, "VT", label, doc.reference, {}};

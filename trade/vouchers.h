@@ -1,6 +1,7 @@
 // Which lines each trade operation posts.
 //
 //   receiving a purchase   AC  601x débit HT, 4452 débit TVA, 401x crédit TTC
+//   returning to supplier  AC  401x débit TTC, 601x crédit HT, 4452 crédit TVA
 //   validating a sale      VT  411x débit TTC, 701x crédit HT, 4431 crédit TVA
 //   paying a supplier      BQ|CA  401x débit / 5211|5711 crédit
 //   collecting from a client BQ|CA  5211|5711 débit / 411x crédit
@@ -31,6 +32,8 @@ struct DocumentRef {
 };
 
 VoucherDraft purchase_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur);
+// The reverse of purchase_voucher for the part `totals` sent back.
+VoucherDraft return_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur);
 VoucherDraft sale_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_client);
 VoucherDraft payment_voucher(const DocumentRef& doc, Francs montant, Moyen moyen, const std::string& compte_fournisseur);
 VoucherDraft collection_voucher(const DocumentRef& doc, Francs montant, Moyen moyen, const std::string& compte_client);

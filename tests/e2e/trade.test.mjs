@@ -2,7 +2,8 @@
 // entered in "Nouvel achat", received and paid from its "Voir"; a sale
 // entered through "Sortie de stock", validated, collected and its invoice
 // shown; the quantities, values and voucher numbers seen on the stock page
-// and in the journal; the frame still has its five routes. Screenshots go to
+// and in the journal; a second purchase partly returned to the supplier from
+// its view; the frame still has its five routes. Screenshots go to
 // tests/e2e/screenshots/trade-*.png.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -149,5 +150,40 @@ describe('purchases, stock and sales keep the books', () => {
     await screenshot(driver, 'journal');
     // The journal table's own reading (its whole-period query) belongs to the
     // Comptabilité page; the vouchers were checked above through get_pieces.
+  });
+
+  test('a received purchase is partly returned from its view: stock exit, reversing voucher', async () => {
+    const { driver } = app;
+    const added = await invoke(driver, 'add_achat_detaille', { achat: { date: '2026-01-20', fournisseur: 'Fournisseur A',
+      reference: 'F-002', lignes: [{ article: 'MAR-B', quantite: 50, prix_unitaire: 5000 }] } });
+    assert.equal((await invoke(driver, 'recevoir_achat', { id: added.ok.achat.id })).ok.numero, 'AC-2026-0002');
+    await clickLink(driver, 'Achats');
+    await waitTitle(driver, 'Gestion des achats');
+    await driver.wait(() => driver.executeScript(() => [...document.querySelectorAll('.table tbody tr')].some((tr) => tr.cells[0].textContent === 'F-002')), 10000);
+    await press(driver, await driver.findElement(By.xpath("//tr[td[1]='F-002']//button[.='Voir']")));
+    await waitText(driver, '.document-state', 'Reçu', 'the purchase view did not open');
+    await clickButton(driver, 'Retourner');
+    const quantity = await driver.findElement(By.css('input[aria-label="Quantité à retourner ligne 1"]'));
+    assert.equal(await quantity.getAttribute('value'), '50');
+    await quantity.clear();
+    await quantity.sendKeys('80');
+    await clickButton(driver, 'Confirmer le retour');
+    await waitText(driver, '.modal .form-error',
+      "Ligne 1 : il ne reste que 50 unité(s) de MAR-B Marchandise B à retourner sur l'achat F-002, 80 demandée(s).", 'no refusal');
+    await screenshot(driver, 'retour-refuse');
+    await quantity.clear();
+    await quantity.sendKeys('20');
+    await clickButton(driver, 'Confirmer le retour');
+    await driver.wait(async () => (await text(driver, '.purchase-returns')) !== null, 10000, 'the return is not shown');
+    assert.match(await text(driver, '.purchase-returns'), /AC-2026-0003/);
+    assert.equal(await text(driver, '.document-state'), 'Reçu');
+    await screenshot(driver, 'achat-retour');
+    await clickButton(driver, 'Fermer');
+    const pieces = await invoke(driver, 'get_pieces', { du: '2026-01-01', au: '2026-12-31' });
+    const voucher = pieces.ok.pieces.find((p) => p.numero === 'AC-2026-0003');
+    assert.deepEqual(voucher.lignes.map((l) => [l.compte, l.debit, l.credit]), [['4011001', 118000, 0], ['6011', 0, 100000], ['4452', 0, 18000]]);
+    const stock = await invoke(driver, 'get_stock_valorise', {});
+    assert.equal(stock.ok.find((a) => a.code === 'MAR-B').quantite, 130);
+    assert.equal((await invoke(driver, 'verifier_journal')).ok.ok, true);
   });
 });

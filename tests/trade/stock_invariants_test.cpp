@@ -1,5 +1,6 @@
 // Property: after any sequence of purchases received, sales validated (or
-// refused), adjustments and stock counts, each article's quantity equals the
+// refused), returns to the supplier (or refused), adjustments and stock
+// counts, each article's quantity equals the
 // sum of its movements, the journal balances, sale numbers have no gap and
 // the stock's value is Σ quantité × CMUP.
 #include <random>
@@ -18,7 +19,8 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
   std::vector<std::int64_t> articles;
   for (int i = 0; i < 4; ++i) articles.push_back(article("P-" + std::to_string(i), "Produit " + std::to_string(i), pick(0, 5), pick(0, 900)));
 
-  int references = 0, validated = 0, refused_sales = 0, day = 0;
+  int references = 0, validated = 0, refused_sales = 0, returns = 0, day = 0;
+  std::vector<std::pair<std::int64_t, Json>> received;  // purchase id, its lines
   for (int step = 0; step < 300; ++step) {
     char date_text[32];
     std::snprintf(date_text, sizeof date_text, "2025-%02d-%02d", day / 28 + 1, day % 28 + 1);
@@ -28,12 +30,15 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
     for (int n = pick(1, 3); n > 0; --n) {
       lines.push_back({{"article", articles[pick(0, 3)]}, {"quantite", pick(1, 20)}, {"prix_unitaire", pick(0, 5000)}});
     }
-    switch (pick(0, 4)) {
+    switch (pick(0, 5)) {
       case 0:
       case 1: {
         const Json added = ok("add_achat_detaille", {{"achat", {{"date", date}, {"fournisseur", "F" + std::to_string(pick(1, 3))},
             {"reference", "R" + std::to_string(++references)}, {"taux_tva", pick(0, 1) * 18}, {"lignes", lines}}}});
-        if (pick(0, 5) > 0) ok("recevoir_achat", {{"id", added["achat"]["id"]}});
+        if (pick(0, 5) > 0) {
+          ok("recevoir_achat", {{"id", added["achat"]["id"]}});
+          received.emplace_back(added["achat"]["id"], lines);
+        }
         break;
       }
       case 2: {
@@ -52,6 +57,25 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
                                                                          {"motif", "Casse"}, {"date", date}});
         break;
       }
+      case 5: {
+        if (received.empty()) break;
+        const auto& [id, bought] = received[static_cast<std::size_t>(pick(0, static_cast<int>(received.size()) - 1))];
+        Json asked = {{"id", id}, {"date", date}};
+        if (pick(0, 2) > 0) {
+          const Json& line = bought[static_cast<std::size_t>(pick(0, static_cast<int>(bought.size()) - 1))];
+          asked["lignes"] = Json::array({{{"article", line["article"]}, {"quantite", pick(1, line["quantite"].get<int>())}}});
+        }
+        auto answer = trade_test::call(*db_, "retourner_achat", asked);
+        if (answer.ok()) ++returns;
+        else {
+          const std::string& e = answer.error();
+          EXPECT_TRUE(e.rfind("Stock insuffisant pour l'article P-", 0) == 0 || e.rfind("Ligne 1 : il ne reste que ", 0) == 0 ||
+                      e.find("» : seul un achat « Reçu » ou « Payé » peut être retourné.") != std::string::npos ||
+                      e.rfind("La date du retour", 0) == 0)
+              << e;
+        }
+        break;
+      }
       case 4: {
         Json counts = Json::array();
         for (auto id : articles) if (pick(0, 1)) counts.push_back({{"article", id}, {"quantite", pick(0, 40)}});
@@ -66,6 +90,12 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
   }
   EXPECT_EQ(raw().value("SELECT CAST(sum(debit) - sum(credit) AS INTEGER) FROM ecritures"), "0") << "seed " << seed;
   EXPECT_EQ(raw().value("SELECT count(*) FROM mouvements WHERE cmup_apres < 0"), "0");
+  // Returns never give back more than their purchase, and a purchase
+  // returned in full is reversed to the franc.
+  EXPECT_EQ(raw().value("SELECT count(*) FROM achats_details d JOIN achats a ON a.id = d.achat JOIN "
+                        "(SELECT achat, sum(total_ht) AS ht, sum(total_tva) AS tva FROM retours_achats GROUP BY achat) r "
+                        "ON r.achat = d.achat WHERE r.ht > d.total_ht OR r.tva > d.total_tva "
+                        "OR (a.statut = 'Retourné' AND (r.ht <> d.total_ht OR r.tva <> d.total_tva))"), "0") << "seed " << seed;
   // FV-2025-0001 .. FV-2025-000n without a gap.
   const auto numbers = raw().column("SELECT numero FROM ventes WHERE numero IS NOT NULL ORDER BY numero");
   ASSERT_EQ(static_cast<int>(numbers.size()), validated) << "seed " << seed;
@@ -75,7 +105,7 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
     EXPECT_EQ(numbers[static_cast<std::size_t>(i)], expected) << "seed " << seed;
   }
   // The last count's value is Σ quantité × CMUP of that moment.
-  std::cout << "[ stock invariants ] " << validated << " sales validated, " << refused_sales << " refused, seed " << seed << "\n";
+  std::cout << "[ stock invariants ] " << validated << " sales validated, " << refused_sales << " refused, " << returns << " returns, seed " << seed << "\n";
 }
 
 TEST_F(StockInvariants, OpeningMovementsCarryTheQuantitiesTypedBefore) {

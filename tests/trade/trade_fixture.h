@@ -82,7 +82,8 @@ class TradeTest : public ::testing::Test {
         "(SELECT count(*) FROM ecritures) || '/' || (SELECT group_concat(quantite) FROM articles) || '/' || "
         "(SELECT group_concat(statut) FROM achats) || '/' || (SELECT coalesce(group_concat(etat || numero), '') FROM ventes) || '/' || "
         "(SELECT count(*) FROM reglements) || '/' || (SELECT count(*) FROM inventaires) || '/' || "
-        "(SELECT count(*) FROM comptes) || '/' || (SELECT coalesce(group_concat(dernier), '') FROM numerotation_ventes)");
+        "(SELECT count(*) FROM comptes) || '/' || (SELECT coalesce(group_concat(dernier), '') FROM numerotation_ventes) || '/' || "
+        "(SELECT count(*) FROM retours_achats) || '/' || (SELECT count(*) FROM retour_lignes)");
   }
 
   store_test::RawDb& raw() {

@@ -40,6 +40,18 @@ TEST(Vouchers, PurchaseF001IsE03) {
   expect_lines(voucher, {{"6011", 4'000'000, 0}, {"4452", 720'000, 0}, {"4011001", 0, 4'720'000}});
 }
 
+TEST(Vouchers, AReturnReversesThePurchaseForThePartSentBack) {
+  auto whole = trade::document_totals({{1, 300, 10'000}, {2, 200, 5'000}}, trade::kTauxNormal);
+  ASSERT_TRUE(whole.ok());
+  const auto voucher = trade::return_voucher({"2025-01-08", "F-001", "Fournisseur Diallo"}, *whole, "4011001");
+  EXPECT_EQ(voucher.journal, "AC");
+  EXPECT_EQ(voucher.libelle, "Retour achat F-001 - Fournisseur Diallo");
+  expect_lines(voucher, {{"4011001", 4'720'000, 0}, {"6011", 0, 4'000'000}, {"4452", 0, 720'000}});
+  // At 0 % there is no TVA line.
+  expect_lines(trade::return_voucher({"2025-01-08", "F-002", "X"}, {1'000, 0, 1'000}, "4011002"),
+               {{"4011002", 1'000, 0}, {"6011", 0, 1'000}});
+}
+
 TEST(Vouchers, SaleV001IsE05) {
   auto totals = trade::document_totals({{1, 200, 22'500}, {2, 100, 15'000}}, trade::kTauxNormal);
   ASSERT_TRUE(totals.ok());

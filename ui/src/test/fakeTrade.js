@@ -85,6 +85,34 @@ export function createFakeTrade(tables) {
       if (state.details[args.id].reste === 0) row.statut = 'Payé';
       return { achat: purchase(row), numero };
     },
+    retourner_achat: ({ id, date, lignes }) => {
+      const row = findPurchase(id);
+      if (row.statut !== 'Reçu' && row.statut !== 'Payé') {
+        throw `L'achat ${row.reference} est « ${row.statut} » : seul un achat « Reçu » ou « Payé » peut être retourné.`;
+      }
+      const d = state.details[id];
+      let ht = 0;
+      lignes.forEach(({ article: ref, quantite }, index) => {
+        const line = d.lignes.find((l) => l.article === ref);
+        const left = line.quantite - (line.retourne ?? 0);
+        if (quantite > left) {
+          throw `Ligne ${index + 1} : il ne reste que ${left} unité(s) de ${line.code} ${line.nom} à retourner sur l'achat ${row.reference}, ${quantite} demandée(s).`;
+        }
+        move(article(ref), 'sortie', quantite, line.prix_unitaire, 'Retour fournisseur', row.reference, date);
+        line.retourne = (line.retourne ?? 0) + quantite;
+        ht += quantite * line.prix_unitaire;
+      });
+      const t = documentTotals([{ quantite: 1, prix_unitaire: ht }], d.taux_tva);
+      const numero = number('AC', date);
+      d.retours = [...(d.retours ?? []), { id: (d.retours?.length ?? 0) + 1, date, total_ht: t.ht, total_tva: t.tva, total_ttc: t.ttc, numero }];
+      d.retourne = (d.retourne ?? 0) + t.ttc;
+      d.avoir_fournisseur = Math.max(0, d.regle + d.retourne - d.total_ttc);
+      d.reste = Math.max(0, d.total_ttc - d.retourne - d.regle);
+      if (d.lignes.every((l) => l.retourne === l.quantite)) row.statut = 'Retourné';
+      const avis = d.avoir_fournisseur > 0
+        ? `Achat déjà réglé : le fournisseur vous doit un avoir de ${d.avoir_fournisseur} FCFA (compte 4011001 au débit).` : null;
+      return { achat: purchase(row), numero, avis };
+    },
     annuler_achat: ({ id }) => {
       const row = findPurchase(id);
       if (row.statut !== 'En attente') throw `L'achat ${row.reference} est « ${row.statut} » : seul un achat « En attente » peut être annulé.`;
@@ -121,6 +149,11 @@ export function createFakeTrade(tables) {
       return { vente: sale, numero };
     },
     get_ventes: () => state.ventes,
+    exporter_facture: ({ id }) => {
+      const sale = findSale(id);
+      if (!sale.numero) throw `La vente n° ${id} est un brouillon : seule une vente validée a une facture.`;
+      return `/home/user/facture-${sale.numero}.pdf`;
+    },
     get_mouvements: ({ article: id }) => state.mouvements.filter((m) => id === undefined || m.article === id),
     get_stock_valorise: () => tables.articles.map((a) => ({ article: a.id, code: a.code, nom: a.nom, quantite: a.quantite,
       seuil_min: a.seuil_min, cmup: cmupOf(a), valeur: a.quantite * cmupOf(a) })),

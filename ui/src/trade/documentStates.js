@@ -1,11 +1,15 @@
 // Which actions a purchase or a sale offers in its state.
 
-/** Purchase: Recevoir and Annuler while "En attente", Payer once "Reçu". */
+/**
+ * Purchase: Recevoir and Annuler while "En attente", Payer once "Reçu",
+ * Retourner (to the supplier) once "Reçu" or "Payé".
+ */
 export function purchaseActions(statut) {
   return {
     recevoir: statut === 'En attente',
     annuler: statut === 'En attente',
     payer: statut === 'Reçu',
+    retourner: statut === 'Reçu' || statut === 'Payé',
   };
 }
 

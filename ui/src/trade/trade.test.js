@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { documentTotals, tvaOf } from './documentTotals.js';
 import { readLines, readTaux } from './documentForm.js';
 import { purchaseActions, saleActions } from './documentStates.js';
+import { readReturn, returnableLines, returnedAmount } from './readReturn.js';
 
 describe('document totals', () => {
   it('rounds the TVA once per document, halves away from zero, as the core does', () => {
@@ -53,12 +54,43 @@ describe('document form', () => {
   });
 });
 
+describe('return to the supplier', () => {
+  const purchase = { id: 7, lignes: [
+    { article: 1, code: 'A', nom: 'Agrafes', quantite: 10, prix_unitaire: 333, retourne: 4 },
+    { article: 2, code: 'B', nom: 'Classeur', quantite: 3, prix_unitaire: 1001, retourne: 3 },
+    { article: 3, code: 'C', nom: 'Colle', quantite: 2, prix_unitaire: 50 },
+  ] };
+
+  it('offers what is left of each line, all of it by default', () => {
+    const lines = returnableLines(purchase);
+    expect(lines.map((l) => [l.article, l.max, l.quantite])).toEqual([[1, 6, '6'], [3, 2, '2']]);
+    expect(returnedAmount(lines)).toBe(6 * 333 + 2 * 50);
+    expect(readReturn({ id: 7, date: '2025-01-08' }, lines).value)
+      .toEqual({ id: 7, date: '2025-01-08', lignes: [{ article: 1, quantite: 6 }, { article: 3, quantite: 2 }] });
+  });
+
+  it('sends only the lines above 0 and refuses what is not a count', () => {
+    const [a, c] = returnableLines(purchase);
+    expect(readReturn({ id: 7, date: '2025-01-08' }, [{ ...a, quantite: ' 2 ' }, { ...c, quantite: '0' }]).value.lignes)
+      .toEqual([{ article: 1, quantite: 2 }]);
+    const cases = [
+      [{ date: '' }, [a], 'Veuillez renseigner la date du retour.'],
+      [{ date: '2025-01-08' }, [{ ...a, quantite: '0' }, { ...c, quantite: '0' }], 'Indiquez au moins une quantité à retourner.'],
+      [{ date: '2025-01-08' }, [a, { ...c, quantite: '1.5' }], 'Ligne 2 : la quantité à retourner doit être un entier positif ou nul.'],
+      [{ date: '2025-01-08' }, [{ ...a, quantite: '-1' }], 'Ligne 1 : la quantité à retourner doit être un entier positif ou nul.'],
+      [{ date: '2025-01-08' }, [{ ...a, quantite: '' }], 'Ligne 1 : la quantité à retourner doit être un entier positif ou nul.'],
+    ];
+    for (const [form, lines, error] of cases) expect(readReturn({ id: 7, ...form }, lines).error).toBe(error);
+  });
+});
+
 describe('document states', () => {
   it('offers each action only in its state', () => {
-    expect(purchaseActions('En attente')).toEqual({ recevoir: true, annuler: true, payer: false });
-    expect(purchaseActions('Reçu')).toEqual({ recevoir: false, annuler: false, payer: true });
-    for (const done of ['Payé', 'Annulé']) {
-      expect(purchaseActions(done)).toEqual({ recevoir: false, annuler: false, payer: false });
+    expect(purchaseActions('En attente')).toEqual({ recevoir: true, annuler: true, payer: false, retourner: false });
+    expect(purchaseActions('Reçu')).toEqual({ recevoir: false, annuler: false, payer: true, retourner: true });
+    expect(purchaseActions('Payé')).toEqual({ recevoir: false, annuler: false, payer: false, retourner: true });
+    for (const done of ['Annulé', 'Retourné']) {
+      expect(purchaseActions(done)).toEqual({ recevoir: false, annuler: false, payer: false, retourner: false });
     }
     expect(saleActions('Brouillon')).toEqual({ valider: true, encaisser: false, facture: false });
     expect(saleActions('Validée')).toEqual({ valider: false, encaisser: true, facture: true });

@@ -5,8 +5,8 @@ import { formatAmount, formatDate } from '../../format/format.js';
 /**
  * The printable invoice of a validated sale: number, date, client, lines,
  * totals and the amount still due. "Imprimer" prints it alone (the style
- * sheet hides the rest of the window on paper); a PDF comes from the
- * system's print dialog until the reports' export offers one.
+ * sheet hides the rest of the window on paper). The sales list's "PDF"
+ * writes the same invoice as a file (exporter_facture).
  */
 export function InvoiceView({ sale, onClose }) {
   return (

@@ -6,12 +6,19 @@ import { useAction } from '../../trade/useCommandData.js';
 
 /**
  * The sales: number, date, client, total including tax, state, and the
- * actions of the state (Valider, Encaisser, Facture). `sales` comes from
+ * actions of the state (Valider, Encaisser, Facture, and the invoice as PDF
+ * through exporter_facture, which asks where to save). `sales` comes from
  * useCommandData('get_ventes'); `onChanged` runs after each action.
  */
 export function SalesCard({ sales, onChanged, onInvoice }) {
   const action = useAction();
   const [collecting, setCollecting] = useState(null);
+  const [saved, setSaved] = useState('');
+  const exportPdf = async (sale) => {
+    setSaved('');
+    const path = await action.run('exporter_facture', { id: sale.id });
+    if (path) setSaved(`Facture ${sale.numero} enregistrée : ${path}`);
+  };
   const act = async (command, args) => {
     if (await action.run(command, args) === null) return;
     setCollecting(null);
@@ -21,6 +28,7 @@ export function SalesCard({ sales, onChanged, onInvoice }) {
     <div class="card sales-card">
       <h3>Ventes</h3>
       {action.error && <p class="form-error" role="alert">{action.error}</p>}
+      {saved && <p class="form-notice" role="status">{saved}</p>}
       {collecting && (
         <SettlementForm verb="Encaisser" remaining={collecting.reste} busy={action.busy}
           onCancel={() => setCollecting(null)}
@@ -55,6 +63,7 @@ export function SalesCard({ sales, onChanged, onInvoice }) {
                     {can.valider && <button class="btn btn-success btn-small" disabled={action.busy} onClick={() => act('valider_vente', { id: sale.id })}>Valider</button>}
                     {can.encaisser && <button class="btn btn-primary btn-small" onClick={() => setCollecting(sale)}>Encaisser</button>}
                     {can.facture && <button class="btn btn-small" onClick={() => onInvoice(sale)}>Facture</button>}
+                    {can.facture && <button class="btn btn-small" disabled={action.busy} title="Exporter la facture en PDF" onClick={() => exportPdf(sale)}>PDF</button>}
                   </td>
                 </tr>
               );

@@ -108,6 +108,54 @@ describe('"Voir" on a detailed purchase', () => {
     await waitFor(() => expect(screen.getAllByText('Payé').length).toBeGreaterThan(1));
   });
 
+  it('returns part, keeps the fields on a refusal, then the rest', async () => {
+    await viewNewPurchase();
+    fireEvent.click(screen.getByText('Recevoir'));
+    await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Reçu'));
+    fireEvent.click(screen.getByText('Retourner'));
+    const quantity = () => screen.getByLabelText('Quantité à retourner ligne 1');
+    expect(quantity().value).toBe('300');
+    type(control('Date du retour'), '2025-01-08');
+    type(quantity(), '301');
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    expect((await within(modal()).findByRole('alert')).textContent)
+      .toBe("Ligne 1 : il ne reste que 300 unité(s) de ART-001 Cahier 100 pages à retourner sur l'achat F-001, 301 demandée(s).");
+    expect(quantity().value).toBe('301');
+    expect(control('Date du retour').value).toBe('2025-01-08');
+    type(quantity(), '100');
+    expect(modal().querySelector('.return-total').textContent).toContain(formatAmount(1000000));
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    await waitFor(() => expect(modal().querySelector('.purchase-returns')).not.toBeNull());
+    expect(calls('retourner_achat')).toEqual([
+      { id: 4, date: '2025-01-08', lignes: [{ article: 1, quantite: 301 }] },
+      { id: 4, date: '2025-01-08', lignes: [{ article: 1, quantite: 100 }] },
+    ]);
+    expect(modal().querySelector('.purchase-returns').textContent).toContain('AC-2025-0002');
+    expect(modal().querySelector('.document-state').textContent).toBe('Reçu');
+    expect(core.tables.articles[0].quantite).toBe(350);
+    // The rest: the form offers the 200 left.
+    fireEvent.click(screen.getByText('Retourner'));
+    expect(quantity().value).toBe('200');
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Retourné'));
+    expect(screen.queryByText('Retourner')).toBeNull();
+    expect(screen.queryByText('Payer')).toBeNull();
+  });
+
+  it('says so when a paid purchase leaves a credit with the supplier', async () => {
+    await viewNewPurchase();
+    fireEvent.click(screen.getByText('Recevoir'));
+    await waitFor(() => expect(screen.getByText('Payer')).not.toBeNull());
+    fireEvent.click(screen.getByText('Payer'));
+    fireEvent.click(within(modal().querySelector('.settlement-form')).getByText('Payer'));
+    await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Payé'));
+    fireEvent.click(screen.getByText('Retourner'));
+    type(screen.getByLabelText('Quantité à retourner ligne 1'), '10');
+    fireEvent.click(screen.getByText('Confirmer le retour'));
+    expect((await within(modal()).findByRole('status')).textContent).toContain('avoir de 118000 FCFA');
+    expect(modal().querySelector('.purchase-returns').textContent).toContain('Avoir du fournisseur');
+  });
+
   it('cancels a pending purchase, and shows a refusal in French', async () => {
     await viewNewPurchase();
     invokeCommand.mockImplementation((cmd, args) => (cmd === 'annuler_achat'
@@ -176,6 +224,29 @@ describe('stock page: exits, sales, movements, count', () => {
     expect(invoice.textContent).toContain(formatAmount(14160));
     fireEvent.click(screen.getByText('Imprimer'));
     expect(print).toHaveBeenCalledTimes(1);
+  });
+
+  it('exports a validated sale\'s invoice as PDF from the sales list: the path, nothing on cancel, a refusal', async () => {
+    const draft = await core.invoke('add_vente', { vente: { date: '2025-01-10', client: 'Client Kone',
+      lignes: [{ article: 2, quantite: 1, prix_unitaire: 300 }] } });
+    await core.invoke('valider_vente', { id: draft.vente.id });
+    await core.invoke('add_vente', { vente: { date: '2025-01-11', client: 'Client Kone', lignes: [{ article: 2, quantite: 1, prix_unitaire: 300 }] } });
+    await renderStock();
+    const sales = () => document.querySelector('.sales-table');
+    await waitFor(() => expect(within(sales()).getByText('FV-2025-0001')).not.toBeNull());
+    // Only the validated sale offers its PDF.
+    expect(within(sales()).getAllByText('PDF')).toHaveLength(1);
+    fireEvent.click(within(sales()).getByText('PDF'));
+    expect((await screen.findByRole('status')).textContent)
+      .toBe('Facture FV-2025-0001 enregistrée : /home/user/facture-FV-2025-0001.pdf');
+    expect(calls('exporter_facture')).toEqual([{ id: draft.vente.id }]);
+    invokeCommand.mockImplementation((cmd, args) => (cmd === 'exporter_facture' ? Promise.resolve(null) : core.invoke(cmd, args)));
+    fireEvent.click(within(sales()).getByText('PDF'));
+    await waitFor(() => expect(screen.queryByRole('status')).toBeNull());
+    invokeCommand.mockImplementation((cmd, args) => (cmd === 'exporter_facture'
+      ? Promise.reject("Impossible d'écrire le fichier /x.pdf.") : core.invoke(cmd, args)));
+    fireEvent.click(within(sales()).getByText('PDF'));
+    expect((await screen.findByRole('alert')).textContent).toBe("Impossible d'écrire le fichier /x.pdf.");
   });
 
   it('records a consumption as an exit through ajuster_stock and shows it in the movements', async () => {

@@ -1,0 +1,34 @@
+// exporter_facture: the invoice of a validated sale as a PDF, drawn by the
+// same writer as the exported reports (reports/document.h): the company, the
+// number FV-YYYY-NNNN, the date, the client with his account, the lines and
+// the totals HT, TVA and TTC.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "reports/document.h"
+
+namespace reports {
+
+// Reads {id}: the sale's id, a whole number. Refuses anything else in French.
+Result<std::int64_t> read_invoice_request(const Json& args);
+
+// The invoice of sale `id` as a document. Refused in French when there is no
+// such sale or when it is still a draft (a draft has no number, hence no
+// invoice).
+Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::string& company);
+
+// "facture-FV-2025-0001.pdf", the name the save dialog proposes; Fails as
+// invoice_document does.
+Result<std::string> invoice_file_name(sqlite3* db, std::int64_t id);
+
+// exporter_facture once the user has chosen `path`: the invoice drawn now
+// and written there as PDF. Answers the path written.
+Result<Json> export_invoice_to(sqlite3* db, std::int64_t id, const std::string& path, const std::string& company);
+
+}  // namespace reports

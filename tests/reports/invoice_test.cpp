@@ -1,0 +1,134 @@
+// exporter_facture's PDF from a real books file: the example's sale V-001
+// (200 A at 22 500, 100 B at 15 000, TVA 18 %) validated through the trade
+// commands, written as PDF and read back with pdftotext; drafts and missing
+// sales are refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "reports/invoice.h"
+#include "store/record_commands.h"
+#include "tests/reports/books_fixture.h"
+#include "trade/commands.h"
+
+using namespace reports;
+
+namespace {
+
+class Invoice : public BooksFixture {
+ protected:
+  Json call(const std::string& name, const Json& args) {
+    for (const auto& [command, function] : trade::commands()) {
+      if (command != name) continue;
+      auto answer = function(*db_, args);
+      EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
+      return answer.ok() ? *answer : Json();
+    }
+    ADD_FAILURE() << "no command " << name;
+    return Json();
+  }
+
+  // The example's goods received, and sale V-001 to Kone as a draft; returns its id.
+  std::int64_t draft_sale() {
+    for (const auto& [code, nom] : {std::pair{"MAR-A", "Marchandise A"}, std::pair{"MAR-B", "Marchandise « B » & cie"}}) {
+      EXPECT_TRUE(store::add_article(*db_, store::Article{std::nullopt, code, nom, 0, 0, 0, "Marchandises"}).ok());
+    }
+    const Json achat = call("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "Diallo"}, {"reference", "F-001"},
+        {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 300}, {"prix_unitaire", 10000}},
+                                {{"article", "MAR-B"}, {"quantite", 200}, {"prix_unitaire", 5000}}})}}}});
+    call("recevoir_achat", {{"id", achat["achat"]["id"]}});
+    return call("add_vente", {{"vente", {{"date", "2025-01-10"}, {"client", "Kone"},
+        {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 200}, {"prix_unitaire", 22500}},
+                                {{"article", "MAR-B"}, {"quantite", 100}, {"prix_unitaire", 15000}}})}}}})["vente"]["id"];
+  }
+
+  std::string pdf_text(const std::filesystem::path& path) {
+    std::FILE* pipe = popen(("pdftotext -layout '" + path.string() + "' -").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+  }
+};
+
+// "1 234" as pdftotext reads back the narrow no-break spaces between thousands.
+std::string grouped(const std::string& digits) {
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += " ";
+    text += digits[i];
+  }
+  return text;
+}
+
+TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
+  const std::int64_t id = draft_sale();
+  call("valider_vente", {{"id", id}});
+  auto lock = db_->lock();
+  EXPECT_EQ(*invoice_file_name(lock.get(), id), "facture-FV-2025-0001.pdf");
+  const auto path = dir_ / "facture.pdf";
+  auto written = export_invoice_to(lock.get(), id, path.string(), "SARL Exemple");
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(*written, Json(path.string()));
+  std::ifstream file(path, std::ios::binary);
+  std::string head(5, '\0');
+  file.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  const std::string text = pdf_text(path);
+  for (const std::string expected :
+       {std::string("SARL Exemple"), std::string("Facture FV-2025-0001"), std::string("10/01/2025"),
+        std::string("Client : Kone (compte 4111001)"), std::string("Marchandise « B » & cie"), std::string("Total HT"),
+        std::string("TVA 18 %"), std::string("Total TTC"), grouped("22500"), grouped("4500000"), grouped("6000000"),
+        grouped("1080000"), grouped("7080000"), std::string("Page 1 / 1")}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  // The lines in the sale's order, then the totals in that order.
+  EXPECT_LT(text.find("MAR-A"), text.find("MAR-B"));
+  EXPECT_LT(text.find("Total HT"), text.find("TVA 18 %"));
+  EXPECT_LT(text.find("TVA 18 %"), text.find("Total TTC"));
+  if (const char* keep = std::getenv("TAMAREL_KEEP_INVOICE")) std::filesystem::copy_file(path, keep,
+                                                                 std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
+  const std::int64_t id = draft_sale();
+  auto lock = db_->lock();
+  const auto path = dir_ / "facture.pdf";
+  struct Case {
+    std::int64_t id;
+    std::string error;
+  };
+  for (const Case& c : {Case{id, "La vente n° " + std::to_string(id) + " est un brouillon : seule une vente validée a une facture."},
+                        Case{999, "Vente introuvable : 999."}}) {
+    auto written = export_invoice_to(lock.get(), c.id, path.string(), "SARL Exemple");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), c.error);
+    EXPECT_EQ(invoice_file_name(lock.get(), c.id).error(), c.error);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  for (const Json& args : {Json::object(), Json{{"id", "1"}}, Json{{"id", 0}}, Json{{"id", 1.5}}, Json::array()}) {
+    auto read = read_invoice_request(args);
+    ASSERT_FALSE(read.ok()) << args.dump();
+    EXPECT_EQ(read.error(), "Indiquez la vente (id) dont la facture est à exporter.");
+  }
+  EXPECT_EQ(*read_invoice_request({{"id", 7}}), 7);
+}
+
+TEST_F(Invoice, ARateWithDecimalsIsPrintedTheFrenchWay) {
+  ASSERT_TRUE(store::add_article(*db_, store::Article{std::nullopt, "S", "Service", 5, 0, 100, "X"}).ok());
+  const Json sale = call("add_vente", {{"vente", {{"date", "2025-03-01"}, {"client", "Kone"}, {"taux_tva", 19.25},
+      {"lignes", Json::array({{{"article", "S"}, {"quantite", 1}, {"prix_unitaire", 1000}}})}}}});
+  call("valider_vente", {{"id", sale["vente"]["id"]}});
+  auto lock = db_->lock();
+  auto doc = invoice_document(lock.get(), sale["vente"]["id"], "SARL Exemple");
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  ASSERT_EQ(doc->rows.size(), 4u);
+  EXPECT_EQ(doc->rows[2].cells[1].text, "TVA 19,25 %");
+  EXPECT_EQ(doc->rows[2].cells[4].amount, 193);  // 192.5 rounded half away from zero
+  EXPECT_TRUE(doc->rows[3].bold);
+}
+
+}  // namespace
