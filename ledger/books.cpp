@@ -52,17 +52,26 @@ Result<void> insert_lines(sqlite3* db, const Piece& piece, const std::string& cl
   return {};
 }
 
-// The id AUTOINCREMENT would give the next voucher; read under the write
-// lock the caller holds, so nobody takes it meanwhile.
+// The id of the next voucher: the one AUTOINCREMENT would give, or the
+// first after it whose key "BR-<id>" no line-by-line draft has taken as its
+// piece text. Read under the write lock the caller holds.
 Result<std::int64_t> next_piece_id(sqlite3* db) {
-  auto statement = store::cached_statement(
+  auto next = store::cached_statement(
       db,
       "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'pieces'), 0), "
       "coalesce((SELECT max(id) FROM pieces), 0)) + 1");
-  if (!statement) return make_error(statement.error());
-  auto row = statement->step();
+  auto taken = store::cached_statement(db, "SELECT 1 FROM pieces WHERE cle = 'BR-' || ?1");
+  if (!next) return make_error(next.error());
+  if (!taken) return make_error(taken.error());
+  auto row = next->step();
   if (!row) return make_error(row.error());
-  return sqlite3_column_int64(statement->get(), 0);
+  for (std::int64_t id = sqlite3_column_int64(next->get(), 0);; ++id) {
+    taken->reset();
+    if (auto b = taken->bind_int64(1, id); !b) return make_error(b.error());
+    auto used = taken->step();
+    if (!used) return make_error(used.error());
+    if (!*used) return id;
+  }
 }
 
 // The draft `id`, or the refusal for a missing or validated voucher.
@@ -188,10 +197,7 @@ Result<std::int64_t> add_piece(sqlite3* db, const Piece& piece) {
                       if (b) b = s.bind_text(6, piece.reference);
                       return b;
                     });
-  if (!header) {
-    if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_UNIQUE) return make_error(header.error());
-    return make_error("La clé provisoire " + cle + " est déjà la pièce d'un brouillard saisi ligne à ligne.");
-  }
+  if (!header) return make_error(header.error());
   if (auto lines = insert_lines(db, piece, cle); !lines) return make_error(lines.error());
   if (auto done = tx->commit(); !done) return make_error(done.error());
   return *id;
