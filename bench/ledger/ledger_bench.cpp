@@ -96,39 +96,46 @@ void BM_Ledger_AddAndValidate10LinesOneTransaction(benchmark::State& state) {
   }
 }
 
+// The voucher's header and lines inserted with the raw API, statements
+// prepared on the spot, in the caller's transaction. Returns the header's id.
+sqlite3_int64 raw_insert(BenchDb& bench, const ledger::Piece& piece, const std::string& cle) {
+  sqlite3_stmt* header = nullptr;
+  sqlite3_prepare_v2(bench.db(),
+                     "INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                     &header, nullptr);
+  sqlite3_bind_text(header, 1, cle.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(header, 2, piece.date.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(header, 3, piece.journal.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(header, 4, piece.libelle.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(header, 5, piece.reference.c_str(), -1, SQLITE_STATIC);
+  sqlite3_step(header);
+  sqlite3_finalize(header);
+  const sqlite3_int64 id = sqlite3_last_insert_rowid(bench.db());
+  sqlite3_stmt* line = nullptr;
+  sqlite3_prepare_v2(bench.db(),
+                     "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                     -1, &line, nullptr);
+  for (const auto& ligne : piece.lignes) {
+    sqlite3_bind_text(line, 1, piece.date.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(line, 2, ligne.compte.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(line, 3, ligne.libelle.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(line, 4, ligne.debit.to_double());
+    sqlite3_bind_double(line, 5, ligne.credit.to_double());
+    sqlite3_bind_text(line, 6, cle.c_str(), -1, SQLITE_STATIC);
+    sqlite3_step(line);
+    sqlite3_reset(line);
+  }
+  sqlite3_finalize(line);
+  return id;
+}
+
 void BM_Raw_Insert10Lines(benchmark::State& state) {
   BenchDb bench;
   const ledger::Piece piece = ten_lines();
   long n = 0;
   for (auto _ : state) {
     bench.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* header = nullptr;
-    sqlite3_prepare_v2(bench.db(),
-                       "INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                       &header, nullptr);
-    const std::string cle = "RAW-" + std::to_string(n++);
-    sqlite3_bind_text(header, 1, cle.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(header, 2, piece.date.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 3, piece.journal.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 4, piece.libelle.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 5, piece.reference.c_str(), -1, SQLITE_STATIC);
-    sqlite3_step(header);
-    sqlite3_finalize(header);
-    sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(bench.db(),
-                       "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                       -1, &line, nullptr);
-    for (const auto& ligne : piece.lignes) {
-      sqlite3_bind_text(line, 1, piece.date.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 2, ligne.compte.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 3, ligne.libelle.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_double(line, 4, ligne.debit.to_double());
-      sqlite3_bind_double(line, 5, ligne.credit.to_double());
-      sqlite3_bind_text(line, 6, cle.c_str(), -1, SQLITE_STATIC);
-      sqlite3_step(line);
-      sqlite3_reset(line);
-    }
-    sqlite3_finalize(line);
+    raw_insert(bench, piece, "RAW-" + std::to_string(n++));
     bench.exec("COMMIT");
   }
 }
@@ -143,33 +150,7 @@ void BM_Raw_InsertThenValidate10Lines(benchmark::State& state) {
   for (auto _ : state) {
     bench.exec("BEGIN IMMEDIATE");
     const std::string cle = "RAW-" + std::to_string(++n);
-    sqlite3_stmt* header = nullptr;
-    sqlite3_prepare_v2(bench.db(),
-                       "INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                       &header, nullptr);
-    sqlite3_bind_text(header, 1, cle.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(header, 2, piece.date.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 3, piece.journal.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 4, piece.libelle.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 5, piece.reference.c_str(), -1, SQLITE_STATIC);
-    sqlite3_step(header);
-    sqlite3_finalize(header);
-    const sqlite3_int64 id = sqlite3_last_insert_rowid(bench.db());
-    sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(bench.db(),
-                       "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                       -1, &line, nullptr);
-    for (const auto& ligne : piece.lignes) {
-      sqlite3_bind_text(line, 1, piece.date.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 2, ligne.compte.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 3, ligne.libelle.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_double(line, 4, ligne.debit.to_double());
-      sqlite3_bind_double(line, 5, ligne.credit.to_double());
-      sqlite3_bind_text(line, 6, cle.c_str(), -1, SQLITE_STATIC);
-      sqlite3_step(line);
-      sqlite3_reset(line);
-    }
-    sqlite3_finalize(line);
+    const sqlite3_int64 id = raw_insert(bench, piece, cle);
     bench.exec("COMMIT");
 
     bench.exec("BEGIN IMMEDIATE");
