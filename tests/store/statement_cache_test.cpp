@@ -70,4 +70,28 @@ TEST(StatementCache, ClosingTheConnectionClosesItsFile) {
   EXPECT_EQ(open_handles(), 0);
 }
 
+// Restoring a copy writes into the open connection (sqlite3_backup): kept
+// statements must not block it, and they read the restored rows afterwards.
+TEST(StatementCache, ARestoredCopyIsReadByTheKeptStatements) {
+  store_test::TempDir dir;
+  auto connection = store::open_database(dir.file("tamarel.db")).value();
+  auto copy = store::open_database(dir.file("copie.db")).value();
+  ASSERT_EQ(sqlite3_exec(copy.get(), "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
+                                     "VALUES ('A1', 'Riz', 1, 0, 100, 'Vivres')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  constexpr const char* kCount = "SELECT count(*) FROM articles";
+  auto count = [&] {
+    auto statement = store::cached_statement(connection.get(), kCount).value();
+    EXPECT_TRUE(statement.step().value());
+    return sqlite3_column_int(statement.get(), 0);
+  };
+  EXPECT_EQ(count(), 0);
+  sqlite3_backup* backup = sqlite3_backup_init(connection.get(), "main", copy.get(), "main");
+  ASSERT_NE(backup, nullptr) << sqlite3_errmsg(connection.get());
+  EXPECT_EQ(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+  EXPECT_EQ(sqlite3_backup_finish(backup), SQLITE_OK);
+  EXPECT_EQ(count(), 1);
+}
+
 }  // namespace
