@@ -11,6 +11,7 @@
 #include "ledger/stored_piece.h"
 #include "ledger/transaction.h"
 #include "store/statement.h"
+#include "store/statement_cache.h"
 
 namespace ledger {
 
@@ -21,7 +22,7 @@ using store::Statement;
 // Runs a statement that returns no row, with its parameters bound by `bind`.
 template <class Bind>
 Result<void> run(sqlite3* db, const char* sql, Bind&& bind) {
-  auto statement = Statement::prepare(db, sql);
+  auto statement = store::cached_statement(db, sql);
   if (!statement) return make_error(statement.error());
   if (auto bound = bind(*statement); !bound) return bound;
   auto row = statement->step();
@@ -31,7 +32,7 @@ Result<void> run(sqlite3* db, const char* sql, Bind&& bind) {
 
 // Writes the lines of `piece` under the piece text `cle`.
 Result<void> insert_lines(sqlite3* db, const Piece& piece, const std::string& cle) {
-  auto statement = Statement::prepare(
+  auto statement = store::cached_statement(
       db, "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   if (!statement) return make_error(statement.error());
   for (const Ligne& ligne : piece.lignes) {
@@ -49,6 +50,28 @@ Result<void> insert_lines(sqlite3* db, const Piece& piece, const std::string& cl
     if (!row) return make_error(row.error());
   }
   return {};
+}
+
+// The id of the next voucher: the one AUTOINCREMENT would give, or the
+// first after it whose key "BR-<id>" no line-by-line draft has taken as its
+// piece text. Read under the write lock the caller holds.
+Result<std::int64_t> next_piece_id(sqlite3* db) {
+  auto next = store::cached_statement(
+      db,
+      "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'pieces'), 0), "
+      "coalesce((SELECT max(id) FROM pieces), 0)) + 1");
+  auto taken = store::cached_statement(db, "SELECT 1 FROM pieces WHERE cle = 'BR-' || ?1");
+  if (!next) return make_error(next.error());
+  if (!taken) return make_error(taken.error());
+  auto row = next->step();
+  if (!row) return make_error(row.error());
+  for (std::int64_t id = sqlite3_column_int64(next->get(), 0);; ++id) {
+    taken->reset();
+    if (auto b = taken->bind_int64(1, id); !b) return make_error(b.error());
+    auto used = taken->step();
+    if (!used) return make_error(used.error());
+    if (!*used) return id;
+  }
 }
 
 // The draft `id`, or the refusal for a missing or validated voucher.
@@ -74,7 +97,7 @@ std::string utc_now() {
 
 // The next number of `journal` in `year`, counted in the numbering table.
 Result<std::string> next_number(sqlite3* db, const std::string& journal, const std::string& year) {
-  auto statement = Statement::prepare(
+  auto statement = store::cached_statement(
       db,
       "INSERT INTO numerotation (journal, annee, dernier) VALUES (?1, CAST(?2 AS INTEGER), 1) "
       "ON CONFLICT (journal, annee) DO UPDATE SET dernier = dernier + 1 RETURNING dernier");
@@ -102,7 +125,7 @@ struct ChainEnd {
 };
 
 Result<ChainEnd> chain_end(sqlite3* db) {
-  auto statement = Statement::prepare(db, "SELECT rang, hash FROM pieces WHERE rang IS NOT NULL ORDER BY rang DESC LIMIT 1");
+  auto statement = store::cached_statement(db, "SELECT rang, hash FROM pieces WHERE rang IS NOT NULL ORDER BY rang DESC LIMIT 1");
   if (!statement) return make_error(statement.error());
   auto row = statement->step();
   if (!row) return make_error(row.error());
@@ -115,7 +138,7 @@ Result<ChainEnd> chain_end(sqlite3* db) {
 Result<void> seal(sqlite3* db, const StoredPiece& draft, ChainEnd& end) {
   auto numero = next_number(db, draft.journal, draft.date.substr(0, 4));
   if (!numero) return make_error(numero.error());
-  auto taken = Statement::prepare(db, "SELECT 1 FROM pieces WHERE cle = ?1");
+  auto taken = store::cached_statement(db, "SELECT 1 FROM pieces WHERE cle = ?1");
   if (!taken) return make_error(taken.error());
   if (auto b = taken->bind_text(1, *numero); !b) return b;
   auto row = taken->step();
@@ -124,30 +147,30 @@ Result<void> seal(sqlite3* db, const StoredPiece& draft, ChainEnd& end) {
     return make_error("Le numéro " + *numero +
                       " est déjà la pièce d'un brouillard saisi ligne à ligne : changez la pièce de ce brouillard.");
   }
+  // The content as it will be once sealed (the lines' piece text is not
+  // part of it), so the header is written once: numbered, stamped and sealed.
+  const std::string valide_le = utc_now();
+  auto content = piece_content(db, draft.id, *numero, valide_le);
+  if (!content) return make_error(content.error());
+  ChainEnd next{end.rang + 1, chain_hash(end.hash, *content)};
+  // The lines first, while the voucher is still a draft the guards let change.
   auto moved = run(db, "UPDATE ecritures SET piece = ?1 WHERE piece = ?2", [&](Statement& s) {
     Result<void> b = s.bind_text(1, *numero);
     if (b) b = s.bind_text(2, draft.cle);
     return b;
   });
   if (!moved) return moved;
-  // Numbered and stamped first (still a draft, so the guards let it be
-  // written), then sealed: the hash covers the header and lines as stored.
-  auto stamped = run(db, "UPDATE pieces SET numero = ?1, cle = ?1, valide_le = ?2 WHERE id = ?3", [&](Statement& s) {
-    Result<void> b = s.bind_text(1, *numero);
-    if (b) b = s.bind_text(2, utc_now());
-    if (b) b = s.bind_int64(3, draft.id);
-    return b;
-  });
-  if (!stamped) return stamped;
-  auto content = piece_content(db, draft.id);
-  if (!content) return make_error(content.error());
-  ChainEnd next{end.rang + 1, chain_hash(end.hash, *content)};
-  auto sealed = run(db, "UPDATE pieces SET rang = ?1, hash = ?2, etat = 'validee' WHERE id = ?3", [&](Statement& s) {
-    Result<void> b = s.bind_int64(1, next.rang);
-    if (b) b = s.bind_text(2, next.hash);
-    if (b) b = s.bind_int64(3, draft.id);
-    return b;
-  });
+  auto sealed = run(db,
+                    "UPDATE pieces SET numero = ?1, cle = ?1, valide_le = ?2, rang = ?3, hash = ?4, etat = 'validee' "
+                    "WHERE id = ?5",
+                    [&](Statement& s) {
+                      Result<void> b = s.bind_text(1, *numero);
+                      if (b) b = s.bind_text(2, valide_le);
+                      if (b) b = s.bind_int64(3, next.rang);
+                      if (b) b = s.bind_text(4, next.hash);
+                      if (b) b = s.bind_int64(5, draft.id);
+                      return b;
+                    });
   if (!sealed) return sealed;
   end = std::move(next);
   return {};
@@ -159,31 +182,25 @@ Result<std::int64_t> add_piece(sqlite3* db, const Piece& piece) {
   auto tx = Transaction::begin(db);
   if (!tx) return make_error(tx.error());
   if (auto checked = check_piece(db, piece); !checked) return make_error(checked.error());
-  // A provisional key nobody types, replaced by "BR-<id>" once the id is known.
+  // The header is written once, already keyed "BR-<id>".
+  auto id = next_piece_id(db);
+  if (!id) return make_error(id.error());
+  const std::string cle = "BR-" + std::to_string(*id);
   auto header = run(db,
-                    "INSERT INTO pieces (cle, date, journal, libelle, reference) "
-                    "VALUES (char(1) || 'nouveau', ?1, ?2, ?3, ?4)",
+                    "INSERT INTO pieces (id, cle, date, journal, libelle, reference) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                     [&](Statement& s) {
-                      Result<void> b = s.bind_text(1, piece.date);
-                      if (b) b = s.bind_text(2, piece.journal);
-                      if (b) b = s.bind_text(3, piece.libelle);
-                      if (b) b = s.bind_text(4, piece.reference);
+                      Result<void> b = s.bind_int64(1, *id);
+                      if (b) b = s.bind_text(2, cle);
+                      if (b) b = s.bind_text(3, piece.date);
+                      if (b) b = s.bind_text(4, piece.journal);
+                      if (b) b = s.bind_text(5, piece.libelle);
+                      if (b) b = s.bind_text(6, piece.reference);
                       return b;
                     });
   if (!header) return make_error(header.error());
-  const std::int64_t id = sqlite3_last_insert_rowid(db);
-  const std::string cle = "BR-" + std::to_string(id);
-  auto keyed = run(db, "UPDATE pieces SET cle = ?1 WHERE id = ?2", [&](Statement& s) {
-    Result<void> b = s.bind_text(1, cle);
-    if (b) b = s.bind_int64(2, id);
-    return b;
-  });
-  if (!keyed) {
-    return make_error("La clé provisoire " + cle + " est déjà la pièce d'un brouillard saisi ligne à ligne.");
-  }
   if (auto lines = insert_lines(db, piece, cle); !lines) return make_error(lines.error());
   if (auto done = tx->commit(); !done) return make_error(done.error());
-  return id;
+  return *id;
 }
 
 Result<void> update_piece(sqlite3* db, std::int64_t id, const Piece& piece) {
@@ -265,7 +282,7 @@ Result<std::int64_t> reverse(sqlite3* db, std::int64_t id, const std::string& da
   if (!original.validee) {
     return make_error("Seule une pièce validée se contre-passe ; un brouillard se modifie ou se supprime.");
   }
-  auto already = Statement::prepare(db, "SELECT numero FROM pieces WHERE contrepasse = ?1");
+  auto already = store::cached_statement(db, "SELECT numero FROM pieces WHERE contrepasse = ?1");
   if (!already) return make_error(already.error());
   if (auto b = already->bind_int64(1, id); !b) return make_error(b.error());
   auto row = already->step();

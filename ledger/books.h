@@ -22,7 +22,9 @@
 namespace ledger {
 
 // Stores `piece` as a draft ("brouillard") after check_piece; its lines are
-// rows of ecritures with the provisional piece text "BR-<id>". Returns its id.
+// rows of ecritures with the provisional piece text "BR-<id>" (an id whose
+// key a line-by-line draft took as its piece text is passed over). Returns
+// its id.
 Result<std::int64_t> add_piece(sqlite3* db, const Piece& piece);
 
 // Replaces the header and every line of the draft `id` (checked as above).

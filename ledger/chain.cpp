@@ -7,6 +7,7 @@
 
 #include "core/money.h"
 #include "store/statement.h"
+#include "store/statement_cache.h"
 
 namespace ledger {
 
@@ -51,23 +52,25 @@ void append_column(std::string& out, sqlite3_stmt* stmt, int index) {
   }
 }
 
-Result<void> append_lines(sqlite3* db, std::string& out, std::string_view numero) {
-  auto count = store::Statement::prepare(db, "SELECT count(*) FROM ecritures WHERE piece = ?1");
-  auto lines = store::Statement::prepare(
+// Appends the line count, then each line of the piece text `cle`.
+Result<void> append_lines(sqlite3* db, std::string& out, std::string_view cle) {
+  auto lines = store::cached_statement(
       db, "SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id");
-  if (!count) return make_error(count.error());
   if (!lines) return make_error(lines.error());
-  if (auto b = count->bind_text(1, numero); !b) return b;
-  if (auto b = lines->bind_text(1, numero); !b) return b;
-  if (auto row = count->step(); !row) return make_error(row.error());
-  append_field(out, 't', "lignes");
-  append_field(out, 'i', std::to_string(sqlite3_column_int64(count->get(), 0)));
+  if (auto b = lines->bind_text(1, cle); !b) return b;
+  std::string fields;
+  std::int64_t count = 0;
   while (true) {
     auto row = lines->step();
     if (!row) return make_error(row.error());
-    if (!*row) return {};
-    for (int i = 0; i < 5; ++i) append_column(out, lines->get(), i);
+    if (!*row) break;
+    ++count;
+    for (int i = 0; i < 5; ++i) append_column(fields, lines->get(), i);
   }
+  append_field(out, 't', "lignes");
+  append_field(out, 'i', std::to_string(count));
+  out += fields;
+  return {};
 }
 
 struct ChainLink {
@@ -84,7 +87,7 @@ std::string text_of(sqlite3_stmt* stmt, int index) {
 }
 
 Result<void> find_unbalanced(sqlite3* db, JournalCheck& check) {
-  auto statement = store::Statement::prepare(
+  auto statement = store::cached_statement(
       db,
       "SELECT e.piece, sum(e.debit), sum(e.credit), "
       "  EXISTS (SELECT 1 FROM pieces p WHERE p.cle = e.piece AND p.etat = 'validee') "
@@ -103,11 +106,18 @@ Result<void> find_unbalanced(sqlite3* db, JournalCheck& check) {
 
 }  // namespace
 
-Result<std::string> piece_content(sqlite3* db, std::int64_t id) {
-  auto header = store::Statement::prepare(
-      db, "SELECT numero, date, journal, libelle, reference, valide_le, contrepasse, cle FROM pieces WHERE id = ?1");
+Result<std::string> piece_content(sqlite3* db, std::int64_t id, std::optional<std::string_view> numero,
+                                  std::optional<std::string_view> valide_le) {
+  // An unbound parameter is NULL: the stored numero and time are read then.
+  auto header = store::cached_statement(
+      db,
+      "SELECT coalesce(?2, numero), date, journal, libelle, reference, coalesce(?3, valide_le), contrepasse, cle "
+      "FROM pieces WHERE id = ?1");
   if (!header) return make_error(header.error());
-  if (auto bound = header->bind_int64(1, id); !bound) return make_error(bound.error());
+  Result<void> bound = header->bind_int64(1, id);
+  if (bound && numero) bound = header->bind_text(2, *numero);
+  if (bound && valide_le) bound = header->bind_text(3, *valide_le);
+  if (!bound) return make_error(bound.error());
   auto row = header->step();
   if (!row) return make_error(row.error());
   if (!*row) return make_error("La pièce " + std::to_string(id) + " n'existe pas.");
@@ -143,7 +153,7 @@ Result<JournalCheck> verify_journal(sqlite3* db) {
   JournalCheck check;
   // Every voucher that is or claims to be validated, in chain order; one
   // whose state was reset by hand drops out and leaves a gap in the ranks.
-  auto links = store::Statement::prepare(
+  auto links = store::cached_statement(
       db,
       "SELECT id, rang, coalesce(numero, cle), date, coalesce(hash, '') FROM pieces "
       "WHERE rang IS NOT NULL OR etat <> 'brouillard' OR numero IS NOT NULL ORDER BY rang IS NULL, rang, id");

@@ -16,8 +16,11 @@
 //   then each line, in the order of ecritures.id: date, compte, libelle,
 //   debit, credit.
 //
-// The content is always read back from the database, at validation as at
-// verification, so both see the values exactly as stored.
+// The content is always read from the database, at validation as at
+// verification, so both see the values exactly as stored. Validation reads
+// it just before the one write that seals the voucher, with the number and
+// time it is about to store (both texts, stored as texts), and the lines,
+// whose piece text is not part of the content.
 #pragma once
 
 #include <sqlite3.h>
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -33,9 +37,11 @@ namespace ledger {
 
 inline constexpr const char* kChainStart = "0000000000000000000000000000000000000000000000000000000000000000";
 
-// The canonical content of the voucher `id` as it is stored now. Fails with
+// The canonical content of the voucher `id` as it is stored now, or, given
+// `numero` and `valide_le`, as it will be once they are stored. Fails with
 // SQLite's message, or when there is no such voucher.
-Result<std::string> piece_content(sqlite3* db, std::int64_t id);
+Result<std::string> piece_content(sqlite3* db, std::int64_t id, std::optional<std::string_view> numero = std::nullopt,
+                                  std::optional<std::string_view> valide_le = std::nullopt);
 
 // hex(SHA-256(previous || content)).
 std::string chain_hash(const std::string& previous, const std::string& content);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "store/statement.h"
+#include "store/statement_cache.h"
 
 namespace ledger {
 
@@ -21,7 +22,7 @@ int days_in_month(int year, int month) {
 // The number of rows `sql` gives for the one text parameter `value`:
 // 0 or 1 in every use below. Fails with SQLite's message.
 Result<std::optional<std::int64_t>> lookup(sqlite3* db, const char* sql, std::string_view value) {
-  auto statement = store::Statement::prepare(db, sql);
+  auto statement = store::cached_statement(db, sql);
   if (!statement) return make_error(statement.error());
   if (auto bound = statement->bind_text(1, value); !bound) return make_error(bound.error());
   auto row = statement->step();
@@ -106,7 +107,7 @@ Result<void> check_piece(sqlite3* db, const Piece& piece) {
     return make_error("Le journal « " + piece.journal + " » n'existe pas (AC, VT, BQ, CA, OD ou AN).");
   }
   if (piece.lignes.size() < 2) return make_error("Une pièce doit comporter au moins deux lignes.");
-  auto accounts = store::Statement::prepare(db, "SELECT length(numero) FROM comptes WHERE numero = ?1");
+  auto accounts = store::cached_statement(db, "SELECT length(numero) FROM comptes WHERE numero = ?1");
   if (!accounts) return make_error(accounts.error());
   Fcfa debit, credit;
   for (std::size_t i = 0; i < piece.lignes.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "ledger/rules.h"
 #include "store/row_reader.h"
 #include "store/statement.h"
+#include "store/statement_cache.h"
 
 namespace ledger {
 
@@ -16,7 +17,7 @@ std::string text_of(sqlite3_stmt* stmt, int index) {
 }
 
 Result<void> load_lines(sqlite3* db, StoredPiece& piece) {
-  auto statement = store::Statement::prepare(
+  auto statement = store::cached_statement(
       db, "SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id");
   if (!statement) return make_error(statement.error());
   if (auto bound = statement->bind_text(1, piece.cle); !bound) return bound;
@@ -33,7 +34,7 @@ Result<void> load_lines(sqlite3* db, StoredPiece& piece) {
 }  // namespace
 
 Result<std::optional<StoredPiece>> load_piece(sqlite3* db, std::int64_t id) {
-  auto statement = store::Statement::prepare(
+  auto statement = store::cached_statement(
       db, "SELECT id, cle, numero, date, journal, libelle, reference, etat, contrepasse FROM pieces WHERE id = ?1");
   if (!statement) return make_error(statement.error());
   if (auto bound = statement->bind_int64(1, id); !bound) return make_error(bound.error());

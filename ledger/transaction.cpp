@@ -2,7 +2,23 @@
 
 #include <string>
 
+#include "store/statement_cache.h"
+
 namespace ledger {
+
+namespace {
+
+// Runs one transaction-control statement, kept in the connection's cache:
+// every write of the books begins and ends with one.
+Result<void> control(sqlite3* db, const char* sql) {
+  auto statement = store::cached_statement(db, sql);
+  if (!statement) return make_error(statement.error());
+  auto done = statement->step();
+  if (!done) return make_error(done.error());
+  return {};
+}
+
+}  // namespace
 
 Result<void> exec(sqlite3* db, const char* sql) {
   char* message = nullptr;
@@ -14,7 +30,7 @@ Result<void> exec(sqlite3* db, const char* sql) {
 
 Result<Transaction> Transaction::begin(sqlite3* db) {
   const bool nested = sqlite3_get_autocommit(db) == 0;
-  auto begun = exec(db, nested ? "SAVEPOINT ledger" : "BEGIN IMMEDIATE");
+  auto begun = control(db, nested ? "SAVEPOINT ledger" : "BEGIN IMMEDIATE");
   if (!begun) return make_error(begun.error());
   return Transaction(db, nested);
 }
@@ -31,7 +47,7 @@ Transaction::~Transaction() {
 }
 
 Result<void> Transaction::commit() {
-  auto done = exec(db_, nested_ ? "RELEASE ledger" : "COMMIT");
+  auto done = control(db_, nested_ ? "RELEASE ledger" : "COMMIT");
   if (done) db_ = nullptr;
   return done;
 }

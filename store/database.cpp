@@ -4,8 +4,14 @@
 #include "store/migration.h"
 #include "store/schema.h"
 #include "store/statement.h"
+#include "store/statement_cache.h"
 
 namespace store {
+
+void SqliteCloser::operator()(sqlite3* db) const {
+  release_statement_cache(db);
+  sqlite3_close_v2(db);
+}
 
 namespace {
 

@@ -11,9 +11,10 @@
 
 namespace store {
 
-// Owns a sqlite3 connection; closes it when destroyed.
+// Owns a sqlite3 connection; closes it when destroyed, after finalising the
+// statements its cache kept (store/statement_cache.h).
 struct SqliteCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  void operator()(sqlite3* db) const;
 };
 using Connection = std::unique_ptr<sqlite3, SqliteCloser>;
 

@@ -1,6 +1,16 @@
 #include "store/statement.h"
 
+#include "store/statement_cache.h"
+
 namespace store {
+
+void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const {
+  if (cached) {
+    give_back(stmt);
+  } else {
+    sqlite3_finalize(stmt);
+  }
+}
 
 Result<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;

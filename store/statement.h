@@ -20,6 +20,10 @@ class Statement {
   // Prepares `sql` (one statement) on `db`. Fails with SQLite's message.
   static Result<Statement> prepare(sqlite3* db, std::string_view sql);
 
+  // Wraps `stmt`, lent by the connection's statement cache
+  // (store/statement_cache.h), which takes it back when this is destroyed.
+  static Statement adopt_cached(sqlite3* db, sqlite3_stmt* stmt) { return Statement(db, stmt, true); }
+
   // Binds `text` as TEXT to parameter `index` (1-based); SQLite keeps its own
   // copy. Fails with SQLite's message.
   Result<void> bind_text(int index, std::string_view text);
@@ -41,11 +45,13 @@ class Statement {
   sqlite3_stmt* get() const { return stmt_.get(); }
 
  private:
+  // Finalises the statement, or gives a cached one back to its cache.
   struct Finalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+    bool cached = false;
+    void operator()(sqlite3_stmt* stmt) const;
   };
 
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, bool cached = false) : db_(db), stmt_(stmt, Finalizer{cached}) {}
 
   sqlite3* db_;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;

@@ -4,7 +4,13 @@
 // - A 10-line voucher: add_piece + validate (every rule checked, numbered,
 //   hashed into the chain) against the same 11 rows inserted with the raw
 //   API in one transaction. Both on one file with synchronous=OFF, so the
-//   figure compares the work, not the disk's sync.
+//   figure compares the work, not the disk's sync. Called one after the
+//   other, add_piece and validate commit twice; a commit of the rollback
+//   journal writes every page it touched twice (journal, then file) and
+//   costs more than the SQL, so the pair in the caller's one transaction
+//   (as the posting domains call them) is the figure against the raw
+//   transaction, and the two commits have a raw baseline of their own: the
+//   same inserts, then the validation's writes, in two transactions.
 // - One page of 50 vouchers with their lines, as JSON text, from a journal
 //   of 1,000,000 lines: pieces_page against the same indexed queries through
 //   the raw API with the JSON written by hand.
@@ -12,6 +18,7 @@
 #include <stdlib.h>
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -89,39 +96,82 @@ void BM_Ledger_AddAndValidate10LinesOneTransaction(benchmark::State& state) {
   }
 }
 
+// The voucher's header and lines inserted with the raw API, statements
+// prepared on the spot, in the caller's transaction. Returns the header's id.
+sqlite3_int64 raw_insert(BenchDb& bench, const ledger::Piece& piece, const std::string& cle) {
+  sqlite3_stmt* header = nullptr;
+  sqlite3_prepare_v2(bench.db(),
+                     "INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                     &header, nullptr);
+  sqlite3_bind_text(header, 1, cle.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(header, 2, piece.date.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(header, 3, piece.journal.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(header, 4, piece.libelle.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(header, 5, piece.reference.c_str(), -1, SQLITE_STATIC);
+  sqlite3_step(header);
+  sqlite3_finalize(header);
+  const sqlite3_int64 id = sqlite3_last_insert_rowid(bench.db());
+  sqlite3_stmt* line = nullptr;
+  sqlite3_prepare_v2(bench.db(),
+                     "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                     -1, &line, nullptr);
+  for (const auto& ligne : piece.lignes) {
+    sqlite3_bind_text(line, 1, piece.date.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(line, 2, ligne.compte.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(line, 3, ligne.libelle.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(line, 4, ligne.debit.to_double());
+    sqlite3_bind_double(line, 5, ligne.credit.to_double());
+    sqlite3_bind_text(line, 6, cle.c_str(), -1, SQLITE_STATIC);
+    sqlite3_step(line);
+    sqlite3_reset(line);
+  }
+  sqlite3_finalize(line);
+  return id;
+}
+
 void BM_Raw_Insert10Lines(benchmark::State& state) {
   BenchDb bench;
   const ledger::Piece piece = ten_lines();
   long n = 0;
   for (auto _ : state) {
     bench.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* header = nullptr;
-    sqlite3_prepare_v2(bench.db(),
-                       "INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                       &header, nullptr);
-    const std::string cle = "RAW-" + std::to_string(n++);
-    sqlite3_bind_text(header, 1, cle.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(header, 2, piece.date.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 3, piece.journal.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 4, piece.libelle.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(header, 5, piece.reference.c_str(), -1, SQLITE_STATIC);
-    sqlite3_step(header);
-    sqlite3_finalize(header);
-    sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(bench.db(),
-                       "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                       -1, &line, nullptr);
-    for (const auto& ligne : piece.lignes) {
-      sqlite3_bind_text(line, 1, piece.date.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 2, ligne.compte.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(line, 3, ligne.libelle.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_double(line, 4, ligne.debit.to_double());
-      sqlite3_bind_double(line, 5, ligne.credit.to_double());
-      sqlite3_bind_text(line, 6, cle.c_str(), -1, SQLITE_STATIC);
-      sqlite3_step(line);
-      sqlite3_reset(line);
+    raw_insert(bench, piece, "RAW-" + std::to_string(n++));
+    bench.exec("COMMIT");
+  }
+}
+
+// Baseline of the two commits: the inserts above, then, in a second
+// transaction, the writes a validation makes (the counter, the lines' piece
+// text, the header sealed in one update).
+void BM_Raw_InsertThenValidate10Lines(benchmark::State& state) {
+  BenchDb bench;
+  const ledger::Piece piece = ten_lines();
+  long n = 0;
+  for (auto _ : state) {
+    bench.exec("BEGIN IMMEDIATE");
+    const std::string cle = "RAW-" + std::to_string(++n);
+    const sqlite3_int64 id = raw_insert(bench, piece, cle);
+    bench.exec("COMMIT");
+
+    bench.exec("BEGIN IMMEDIATE");
+    char numero[32];
+    std::snprintf(numero, sizeof numero, "AC-2025-%04ld", n);
+    const char* writes[] = {
+        "INSERT INTO numerotation (journal, annee, dernier) VALUES ('AC', 2025, 1) "
+        "ON CONFLICT (journal, annee) DO UPDATE SET dernier = dernier + 1",
+        "UPDATE ecritures SET piece = ?1 WHERE piece = ?2",
+        "UPDATE pieces SET numero = ?1, cle = ?1, valide_le = '2025-01-15T10:00:00Z', rang = ?3, "
+        "hash = '0000000000000000000000000000000000000000000000000000000000000000', etat = 'validee' WHERE cle = ?2"};
+    for (const char* sql : writes) {
+      sqlite3_stmt* write = nullptr;
+      sqlite3_prepare_v2(bench.db(), sql, -1, &write, nullptr);
+      const int count = sqlite3_bind_parameter_count(write);
+      if (count >= 1) sqlite3_bind_text(write, 1, numero, -1, SQLITE_STATIC);
+      if (count >= 2) sqlite3_bind_text(write, 2, cle.c_str(), -1, SQLITE_STATIC);
+      if (count >= 3) sqlite3_bind_int64(write, 3, id);
+      if (sqlite3_step(write) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(bench.db()));
+      sqlite3_finalize(write);
     }
-    sqlite3_finalize(line);
     bench.exec("COMMIT");
   }
 }
@@ -288,6 +338,7 @@ void BM_Raw_PageOf50(benchmark::State& state) {
 BENCHMARK(BM_Ledger_AddAndValidate10Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ledger_AddAndValidate10LinesOneTransaction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raw_Insert10Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raw_InsertThenValidate10Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ledger_PageOf50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raw_PageOf50)->Unit(benchmark::kMicrosecond);
 

@@ -130,6 +130,21 @@ TEST_F(BooksTest, LinesSavedOneByOneGrowTheDraftOfTheirPieceText) {
   EXPECT_EQ(reserved.error(), "Ce numéro de pièce est réservé aux pièces validées : choisissez une autre pièce.");
 }
 
+// A draft's provisional key is "BR-<id>"; a piece text typed line by line
+// may already hold the next one: that id is passed over, both drafts keep
+// their own lines.
+TEST_F(BooksTest, ADraftKeyAlreadyTypedAsAPieceTextIsPassedOver) {
+  ASSERT_TRUE(store::add_ecriture(*db_, {std::nullopt, "2025-01-10", "6011", "x", 1, 0, "BR-2"}).ok());
+  ASSERT_TRUE(store::add_ecriture(*db_, {std::nullopt, "2025-01-10", "6011", "y", 1, 0, "BR-4"}).ok());
+  EXPECT_EQ(add(piece()), 3);
+  EXPECT_EQ(add(piece()), 5);
+  EXPECT_EQ(raw().value("SELECT group_concat(id || '=' || cle, ' ') FROM (SELECT * FROM pieces ORDER BY id)"),
+            "1=BR-2 2=BR-4 3=BR-3 5=BR-5");
+  EXPECT_EQ(raw().value("SELECT group_concat(piece || ':' || n, ' ') FROM "
+                        "(SELECT piece, count(*) AS n FROM ecritures GROUP BY piece ORDER BY piece)"),
+            "BR-2:1 BR-3:2 BR-4:1 BR-5:2");
+}
+
 TEST_F(BooksTest, TheJournalComesInPagesNewestFirstWithFilters) {
   std::vector<std::int64_t> ids;
   for (int day = 1; day <= 9; ++day) {

@@ -61,6 +61,8 @@ TEST_F(Guards, TheCommandLineToolCannotChangeAValidatedVoucher) {
        "Pièce validée : ses lignes ne peuvent plus être modifiées (corrigez-la par une contre-passation)."},
       {"UPDATE ecritures SET piece = 'AUTRE' WHERE piece = 'AC-2025-0001';",
        "Pièce validée : ses lignes ne peuvent plus être modifiées (corrigez-la par une contre-passation)."},
+      {"UPDATE ecritures SET piece = 'AC-2025-0001' WHERE piece = (SELECT cle FROM pieces WHERE etat = 'brouillard');",
+       "Pièce validée : ses lignes ne peuvent plus être modifiées (corrigez-la par une contre-passation)."},
       {"DELETE FROM ecritures WHERE piece = 'AC-2025-0001';",
        "Pièce validée : ses lignes ne peuvent pas être supprimées (corrigez-la par une contre-passation)."},
       {"INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) "
@@ -86,6 +88,28 @@ TEST_F(Guards, TheCommandLineToolCannotChangeAValidatedVoucher) {
                                                 std::to_string(draft_) + "';");
   EXPECT_EQ(draft.status, 0) << draft.output;
   EXPECT_TRUE(ok(ledger::verifier_journal, Json::object())["ok"]);
+}
+
+// A closed year keeps its vouchers: a draft's header cannot be dated into
+// it, nor out of it, by any tool.
+TEST_F(Guards, AClosedYearKeepsItsDraftsInAndOthersOut) {
+  const std::int64_t old_draft = add(piece("2024-12-20", "OD", 10));
+  raw().exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2024, '2025-03-31')");
+  const std::string before = journal_state();
+  const std::string message = "Cet exercice est clôturé : aucune pièce ne peut y être ajoutée ni validée.";
+  for (const std::string& sql :
+       {"UPDATE pieces SET date = '2024-12-31' WHERE id = " + std::to_string(draft_) + ";",
+        "UPDATE pieces SET date = '2025-01-02' WHERE id = " + std::to_string(old_draft) + ";"}) {
+    SCOPED_TRACE(sql);
+    const ToolRun run = sqlite3_tool(path_, sql);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(journal_state(), before);
+  // A draft of an open year is still dated freely within open years.
+  EXPECT_EQ(sqlite3_tool(path_, "UPDATE pieces SET date = '2025-01-08' WHERE id = " + std::to_string(draft_) + ";")
+                .status,
+            0);
 }
 
 TEST_F(Guards, TamperingAfterDroppingTheGuardsIsFoundByTheCheck) {
