@@ -191,9 +191,16 @@ Result<Json> get_journal_achats(sqlite3* db, const Json& args) {
   if (!du) return make_error(du.error());
   auto au = date_arg(args, "au");
   if (!au) return make_error(au.error());
+  // A return to the supplier is a line of its own, on its date, with the
+  // amount sent back as a negative figure: the total is what was bought net.
   auto query = Query::prepare(db,
-                              "SELECT date, reference, fournisseur, statut, montant FROM achats"
-                              " WHERE date BETWEEN ?1 AND ?2 ORDER BY date, id");
+                              "SELECT date, reference, fournisseur, statut, montant, 0 AS retour, id FROM achats"
+                              " WHERE date BETWEEN ?1 AND ?2"
+                              " UNION ALL"
+                              " SELECT r.date, a.reference, a.fournisseur, 'Retour fournisseur', -r.total_ttc, 1, r.id"
+                              " FROM retours_achats r JOIN achats a ON a.id = r.achat"
+                              " WHERE r.date BETWEEN ?1 AND ?2"
+                              " ORDER BY 1, 6, 7");
   if (!query) return read_failure(query.error());
   query->text(1, *du).text(2, *au);
   Json achats = Json::array();

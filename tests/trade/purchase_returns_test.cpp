@@ -1,10 +1,11 @@
 // Returns to the supplier through retourner_achat: the stock exits at the
 // purchase's cost and the CMUP after them, the reversing AC voucher to the
 // franc (a full return mirrors the receipt, in one go or in parts), the
-// states, the supplier's credit once the purchase was paid, and refusals
-// that write nothing.
+// states, the supplier's credit once the purchase was paid, the returns in
+// the purchases journal, and refusals that write nothing.
 #include <array>
 
+#include "reports/report_commands.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -86,6 +87,18 @@ TEST_F(PurchaseReturns, PartThenTheRestGiveBackExactlyThePurchase) {
   EXPECT_EQ(rest["achat"]["statut"], "Retourné");
   for (const char* compte : {"4011001", "6011", "4452"}) EXPECT_EQ(balance(compte), "0") << compte;
   EXPECT_EQ(raw().value("SELECT group_concat(quantite) FROM articles"), "0,0");
+
+  // The purchases journal shows each return on its date, and nets to zero.
+  auto journal = [&] {
+    auto lock = db_->lock();
+    return reports::get_journal_achats(lock.get(), {{"du", "2025-01-01"}, {"au", "2025-01-31"}});
+  }();
+  ASSERT_TRUE(journal.ok()) << journal.error();
+  std::vector<std::pair<std::string, std::int64_t>> rows;
+  for (const Json& row : (*journal)["achats"]) rows.emplace_back(row["statut"], row["montant"]);
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::int64_t>>{
+                      {"Retourné", 7473}, {"Retour fournisseur", -1572}, {"Retour fournisseur", -5901}}));
+  EXPECT_EQ((*journal)["total"], 0);
 }
 
 TEST_F(PurchaseReturns, RoundingOnTheRunningTotalNeverOverReturnsTheTva) {
