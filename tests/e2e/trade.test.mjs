@@ -1,10 +1,10 @@
 // Purchases, stock and sales in the real application: a purchase with lines
 // entered in "Nouvel achat", received and paid from its "Voir"; a sale
-// entered through "Sortie de stock", validated, collected and its invoice
-// shown; the quantities, values and voucher numbers seen on the stock page
-// and in the journal; a second purchase partly returned to the supplier from
-// its view; the frame still has its five routes. Screenshots go to
-// tests/e2e/screenshots/trade-*.png.
+// entered through "Sortie de stock", validated, collected, its invoice shown
+// and exported as PDF through the save dialog; the quantities, values and
+// voucher numbers seen on the stock page and in the journal; a second
+// purchase partly returned to the supplier from its view; the frame still
+// has its five routes. Screenshots go to tests/e2e/screenshots/trade-*.png.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -14,7 +14,9 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { By } from 'selenium-webdriver';
 
-import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
+import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
+import { findWindow, typePathInto } from './lib/native.mjs';
+import { pdfPagePng, pdfPages, squeeze } from './lib/pdf.mjs';
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
 
@@ -135,6 +137,23 @@ describe('purchases, stock and sales keep the books', () => {
     assert.equal(await text(driver, '.invoice-print h3'), 'Facture FV-2026-0001');
     await screenshot(driver, 'facture');
     await clickButton(driver, 'Fermer');
+
+    // The invoice as PDF, through the real save dialog, read back.
+    const target = join(tempDir('invoice'), 'facture FV-2026-0001.pdf');
+    await clickButton(driver, 'PDF', "//table[contains(@class,'sales-table')]");
+    await typePathInto(await findWindow('Exporter la facture'), target);
+    await waitText(driver, '.sales-card .form-notice', `Facture FV-2026-0001 enregistrée : ${target}`, 'no confirmation');
+    const pages = pdfPages(target);
+    assert.equal(pages.length, 1);
+    const printed = pages[0].split('\n').map(squeeze);
+    for (const expected of ['Facture FV-2026-0001', 'Client : Kone (compte 4111001)', 'Page 1 / 1']) {
+      assert.ok(printed.some((line) => line.includes(expected)), `no "${expected}" in\n${pages[0]}`);
+    }
+    const total = (label) => printed.find((line) => line.startsWith(`${label} |`));
+    assert.equal(total('Total HT'), 'Total HT | 6 000 000');
+    assert.equal(total('TVA 18 %'), 'TVA 18 % | 1 080 000');
+    assert.equal(total('Total TTC'), 'Total TTC | 7 080 000');
+    pdfPagePng(target, 'trade-facture-pdf');
   });
 
   test('the vouchers are in the journal, validated, and the chain checks', async () => {
