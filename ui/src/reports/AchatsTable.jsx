@@ -12,8 +12,9 @@ export function AchatsTable({ data }) {
       </thead>
       <tbody>
         {data.achats.length === 0 && <tr class="table-empty"><td colSpan={5}>Aucun achat sur la période.</td></tr>}
-        {data.achats.map((row) => (
-          <tr key={row.reference}>
+        {/* A purchase and its returns share a reference: rows are keyed by place. */}
+        {data.achats.map((row, i) => (
+          <tr key={i}>
             <td>{formatDate(row.date)}</td><td>{row.reference}</td><td>{row.fournisseur}</td><td>{row.statut}</td>
             <FigureCell value={row.montant} />
           </tr>
