@@ -146,23 +146,10 @@ TEST(KilledValidation, ABatchIsValidatedWholeOrNotAtAll) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_ms(5, 300);
   for (int trial = 0; trial < kTrials; ++trial) {
-    int ack[2];
-    ASSERT_EQ(pipe(ack), 0);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      close(ack[0]);
-      validate_until_killed(path, trial, ack[1]);
-    }
-    close(ack[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-    kill(child, SIGKILL);
-    const int status = wait_for(child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << " (seed " << seed << ")";
-    int acknowledged = 0;
-    std::istringstream acks(read_all(ack[0]));
-    close(ack[0]);
-    for (std::string line; std::getline(acks, line);) ++acknowledged;
+    const KilledChild run = kill_midway([&](int ack) { validate_until_killed(path, trial, ack); },
+                                        std::chrono::milliseconds(delay_ms(random)));
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << " (seed " << seed << ")";
+    const int acknowledged = static_cast<int>(run.acknowledged.size());
 
     // Opening again rolls back what the killed process left half-done.
     auto reopened = store::open_database(path);

@@ -1,10 +1,15 @@
 // Small helpers for tests that fork processes working on one database file.
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace store_test {
 
@@ -32,6 +37,42 @@ inline int wait_for(pid_t child) {
   while (waitpid(child, &status, 0) == -1) {
   }
   return status;
+}
+
+// How a child killed mid-work ended, and the lines it had acknowledged on
+// its pipe (one per unit of work it saw committed).
+struct KilledChild {
+  int status = -1;
+  std::vector<std::string> acknowledged;
+};
+
+// Runs `work(ack_fd)` in a forked child, which works until it is killed,
+// kills it with SIGKILL after `delay`, then reads what it acknowledged.
+// The status stays -1 when no child could be started.
+template <typename Work>
+KilledChild kill_midway(Work&& work, std::chrono::milliseconds delay) {
+  int ack[2];
+  if (pipe(ack) != 0) return {};
+  const pid_t child = fork();
+  if (child == -1) {
+    close(ack[0]);
+    close(ack[1]);
+    return {};
+  }
+  if (child == 0) {
+    close(ack[0]);
+    work(ack[1]);
+    _exit(0);
+  }
+  close(ack[1]);
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  KilledChild ended;
+  ended.status = wait_for(child);
+  std::istringstream lines(read_all(ack[0]));
+  close(ack[0]);
+  for (std::string line; std::getline(lines, line);) ended.acknowledged.push_back(line);
+  return ended;
 }
 
 }  // namespace store_test

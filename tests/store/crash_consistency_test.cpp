@@ -46,24 +46,11 @@ TEST(CrashConsistency, KilledWriterLosesNoAcknowledgedAdd) {
   int rows_checked = 0;
 
   for (int trial = 0; trial < kTrials; ++trial) {
-    int ack[2];
-    ASSERT_EQ(pipe(ack), 0);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      close(ack[0]);
-      add_until_killed(path, trial, ack[1]);
-    }
-    close(ack[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-    kill(child, SIGKILL);
-    const int status = wait_for(child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status << " (seed " << seed << ")";
-
+    const KilledChild run = kill_midway([&](int ack) { add_until_killed(path, trial, ack); },
+                                        std::chrono::milliseconds(delay_ms(random)));
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "writer ended by itself, status " << run.status << " (seed " << seed << ")";
     std::set<std::string> acknowledged;
-    std::istringstream acks(read_all(ack[0]));
-    close(ack[0]);
-    for (std::string i; std::getline(acks, i);) acknowledged.insert("t" + std::to_string(trial) + "-" + i);
+    for (const std::string& i : run.acknowledged) acknowledged.insert("t" + std::to_string(trial) + "-" + i);
 
     // The next opening rolls back whatever the killed writer left half-done.
     auto reopened = store::open_database(path);

@@ -53,22 +53,10 @@ TEST_F(Crash, AReceiptKilledMidwayIsAllOrNothing) {
   std::uniform_int_distribution<int> delay_ms(20, 300);
   int receipts = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
-    int ack[2];
-    ASSERT_EQ(pipe(ack), 0);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      close(ack[0]);
-      receive_until_killed(path_, trial, ack[1]);
-    }
-    close(ack[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-    kill(child, SIGKILL);
-    ASSERT_TRUE(WIFSIGNALED(wait_for(child))) << "seed " << seed;
-    std::set<std::string> acknowledged;
-    std::istringstream acks(read_all(ack[0]));
-    close(ack[0]);
-    for (std::string id; std::getline(acks, id);) acknowledged.insert(id);
+    const KilledChild run = kill_midway([&](int ack) { receive_until_killed(path_, trial, ack); },
+                                        std::chrono::milliseconds(delay_ms(random)));
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "seed " << seed;
+    const std::set<std::string> acknowledged(run.acknowledged.begin(), run.acknowledged.end());
     receipts += static_cast<int>(acknowledged.size());
 
     auto reopened = store::open_database(path_);
