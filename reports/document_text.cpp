@@ -1,18 +1,11 @@
 // Text forms of amounts and dates, and the CSV writer (see document.h).
 #include "reports/document.h"
 
+#include "core/money_text.h"
+
 namespace reports {
 
-std::string format_amount(Amount amount) {
-  std::string digits = std::to_string(amount < 0 ? -amount : amount);
-  std::string out;
-  const std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += "\u202f";
-    out += digits[i];
-  }
-  return amount < 0 ? "-" + out : out;
-}
+std::string format_amount(Amount amount) { return core::group_thousands(amount, "\u202f"); }
 
 std::string format_date(const std::string& iso) {
   if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/money_text.h"
 #include "trade/args.h"
 #include "trade/document_lines.h"
 #include "trade/posting.h"
@@ -161,18 +162,8 @@ Result<void> insert_purchase(sqlite3* db, const PurchaseHeader& h, const Tiers& 
   return details->run();
 }
 
-// "1 180 000": the amount as the page writes it.
-std::string grouped(Francs amount) {
-  std::string digits = std::to_string(amount), text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ' ';
-    text += digits[i];
-  }
-  return text;
-}
-
 std::string supplier_credit_notice(Francs avoir, const std::string& compte) {
-  return "Achat déjà réglé : le fournisseur vous doit un avoir de " + grouped(avoir) + " FCFA (compte " + compte +
+  return "Achat déjà réglé : le fournisseur vous doit un avoir de " + core::group_thousands(avoir, " ") + " FCFA (compte " + compte +
          " au débit), à déduire d'un prochain règlement ou à vous faire rembourser.";
 }
 

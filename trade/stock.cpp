@@ -44,12 +44,18 @@ Result<Json> read_movement(sqlite3* db, std::int64_t id) {
   return movement_json(*query);
 }
 
+// Binds one movement's ten columns to an insert of kInsertMovementSql.
+void bind_movement(Query& insert, std::int64_t article, const char* sens, std::int64_t quantite, Francs cout,
+                   Francs cmup_apres, const MovementOrigin& origin) {
+  insert.bind(origin.date).bind(article).bind(sens).bind(quantite).bind(cout).bind(cmup_apres);
+  insert.bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
+}
+
 Result<Json> insert_movement(sqlite3* db, std::int64_t article, const char* sens, std::int64_t quantite,
                              Francs cout, Francs cmup_apres, const MovementOrigin& origin) {
   auto insert = Query::prepare(db, kInsertMovementSql);
   if (!insert) return make_error(insert.error());
-  insert->bind(origin.date).bind(article).bind(sens).bind(quantite).bind(cout).bind(cmup_apres);
-  insert->bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
+  bind_movement(*insert, article, sens, quantite, cout, cmup_apres, origin);
   if (auto done = insert->run(); !done) return make_error(done.error());
   return read_movement(db, last_id(db));
 }
@@ -74,11 +80,12 @@ Result<ArticleStock> find_article(sqlite3* db, const Json& ref) {
 
 Result<Json> enter_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
                          const MovementOrigin& origin) {
-  auto article = find_article(db, article_id);
-  if (!article) return make_error(article.error());
-  auto after = after_entry(article->position, quantite, cout_unitaire);
-  if (!after) return make_error(article->label() + " : " + after.error());
-  return insert_movement(db, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
+  auto entries = StockEntries::prepare(db);
+  if (!entries) return make_error(entries.error());
+  if (auto entered = entries->enter(article_id, quantite, cout_unitaire, origin); !entered) {
+    return make_error(entered.error());
+  }
+  return read_movement(db, last_id(db));
 }
 
 Result<StockEntries> StockEntries::prepare(sqlite3* db) {
@@ -101,8 +108,7 @@ Result<void> StockEntries::enter(std::int64_t article_id, std::int64_t quantite,
   // insert's trigger updates it.
   article_.reset();
   insert_.reset();
-  insert_.bind(origin.date).bind(article_id).bind("entree").bind(quantite).bind(cout_unitaire).bind(after->cmup);
-  insert_.bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
+  bind_movement(insert_, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
   return insert_.run();
 }
 

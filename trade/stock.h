@@ -46,8 +46,7 @@ Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantit
 
 // The entries of one document (a receipt of many lines), with the article's
 // position and the movement's insert prepared once for all its lines and the
-// movement not read back: what enter_stock does, line after line, in less
-// work inside the caller's transaction.
+// movement not read back. enter_stock is one such entry, read back.
 class StockEntries {
  public:
   static Result<StockEntries> prepare(sqlite3* db);
