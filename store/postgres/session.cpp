@@ -141,6 +141,9 @@ Result<const std::string*> Session::prepared(std::string_view sql, const std::st
 }
 
 Result<std::unique_ptr<Rows>> Session::query(std::string_view sql, std::span<const Param> params) {
+  if (PQtransactionStatus(connection_.get()) == PQTRANS_UNKNOWN) {
+    if (auto revived = revive(false); !revived) return make_error(revived.error());
+  }
   std::string types;
   std::vector<std::optional<std::string>> texts;
   texts.reserve(params.size());
@@ -170,17 +173,34 @@ Result<void> Session::control(const char* sql) {
   return {};
 }
 
+Result<void> Session::revive(bool force) {
+  if (!force && connection_.alive()) return {};
+  // A fresh session knows none of the old one's prepared statements.
+  statements_.clear();
+  if (auto reopened = connection_.reopen(); !reopened) return refusal(reopened.error());
+  return {};
+}
+
 Result<bool> Session::begin() {
-  const bool nested = PQtransactionStatus(connection_.get()) != PQTRANS_IDLE;
-  if (!nested && !connection_.alive()) {
-    // The server was restarted or the network cut: a fresh session, whose
-    // prepared statements are to be made again.
-    statements_.clear();
-    if (auto reopened = connection_.reopen(); !reopened) return refusal(reopened.error());
+  const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
+  const bool nested = status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+  if (nested) {
+    auto begun = control("SAVEPOINT ledger");
+    if (!begun) return make_error(begun.error());
+    return true;
   }
-  auto begun = control(nested ? "SAVEPOINT ledger" : "BEGIN");
-  if (!begun) return make_error(begun.error());
-  return nested;
+  if (auto revived = revive(false); !revived) return make_error(revived.error());
+  auto begun = connection_.exec("BEGIN");
+  // The server restarted or the network was cut since the last call (libpq
+  // learns it only now): the failed BEGIN did nothing, so connecting again
+  // and retrying once is safe.
+  const std::string_view sqlstate = begun ? std::string_view() : std::string_view(begun.error().sqlstate);
+  if (sqlstate.starts_with("08") || sqlstate.starts_with("57P")) {
+    if (auto revived = revive(true); !revived) return make_error(revived.error());
+    begun = connection_.exec("BEGIN");
+  }
+  if (!begun) return refusal(begun.error());
+  return false;
 }
 
 Result<void> Session::commit(bool nested) { return control(nested ? "RELEASE SAVEPOINT ledger" : "COMMIT"); }
@@ -188,7 +208,7 @@ Result<void> Session::commit(bool nested) { return control(nested ? "RELEASE SAV
 void Session::rollback(bool nested) {
   if (nested) {
     (void)connection_.exec("ROLLBACK TO SAVEPOINT ledger; RELEASE SAVEPOINT ledger");
-  } else if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) {
+  } else if (connection_.alive() && PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) {
     (void)connection_.exec("ROLLBACK");
   }
 }

@@ -4,7 +4,9 @@
 // once per connection and parameter types (integers as bigint, doubles as
 // double precision, texts as text, NULL left for the server to infer);
 // every later run only sends the values. A connection found lost is opened
-// again at the next top-level begin(), its prepared statements forgotten.
+// again by the next call outside a transaction (a top-level begin() whose
+// BEGIN meets a connection cut since the last call connects again and
+// retries once: nothing was done yet), its prepared statements forgotten.
 #pragma once
 
 #include <map>
@@ -40,6 +42,8 @@ class Session final : public store::Session {
   // on first use.
   Result<const std::string*> prepared(std::string_view sql, const std::string& types);
   Result<void> control(const char* sql);
+  // Connects again when the connection is known lost, or when `force`.
+  Result<void> revive(bool force);
 
   Connection connection_;
   std::map<std::string, std::string, std::less<>> statements_;  // types + '\n' + sql -> name

@@ -138,7 +138,12 @@ class OwnCluster {
   }
   ~OwnCluster() { (void)run("stop"); }
   bool started() const { return started_; }
-  std::string conninfo() const { return "host=" + dir_ + " user=tamarel dbname=postgres"; }
+  // The throwaway cluster runs with synchronous_commit off; this test's
+  // sessions turn it on, so an acknowledged COMMIT is in the log before the
+  // server dies (fsync off only skips the disk, and the machine survives).
+  std::string conninfo() const {
+    return "host=" + dir_ + " user=tamarel dbname=postgres options='-csynchronous_commit=on'";
+  }
 
   // The server killed without a shutdown (no checkpoint, sessions cut),
   // then started again: it recovers from its write-ahead log.
@@ -168,6 +173,9 @@ TEST(PostgresValidation, AServerStoppedDeadDuringABatchKeepsItWhollyValidatedOrW
   OwnCluster cluster;
   ASSERT_TRUE(cluster.started());
   const std::string conninfo = cluster.conninfo();
+  // A workstation that stays open through every stop and start.
+  auto survivor = store::postgres::Session::open(conninfo);
+  ASSERT_TRUE(survivor.ok()) << survivor.error();
   int interrupted = 0;
   const int delays_ms[] = {5, 60, 250};
   for (int trial = 0; trial < 3; ++trial) {
@@ -218,6 +226,9 @@ TEST(PostgresValidation, AServerStoppedDeadDuringABatchKeepsItWhollyValidatedOrW
     const Json check = check_journal(conninfo);
     EXPECT_EQ(check["ok"], true) << check.dump();
     EXPECT_EQ(value(conninfo, "SELECT count(*) = coalesce(max(rang), 0) FROM pieces WHERE etat = 'validee'"), "t");
+    // The open workstation carries on over a new connection.
+    auto added = ledger::add_piece(**survivor, voucher("survivor-" + std::to_string(trial)));
+    EXPECT_TRUE(added.ok()) << added.error();
   }
   // At least one stop landed inside a validation (a batch this size takes
   // far longer than the first delay).
