@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "ledger/commands.h"
@@ -107,6 +108,14 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
     auto result = schema_->connect().query(sql);
     if (!result || result->rows() == 0) return "";
     return std::string(result->text(0, 0));
+  }
+  std::vector<std::string> raw_column(const std::string& sql) {
+    if (!postgres()) return store_test::RawDb(path_).column(sql);
+    std::vector<std::string> values;
+    auto result = schema_->connect().query(sql);
+    EXPECT_TRUE(result.ok()) << sql;
+    for (int row = 0; result && row < result->rows(); ++row) values.emplace_back(result->text(row, 0));
+    return values;
   }
   std::string count(const std::string& table) { return raw_value("SELECT count(*) FROM " + table); }
 

@@ -6,8 +6,10 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "engine_fixture.h"
+#include "exemple.h"
 #include "ledger/books.h"
 #include "ledger/chain.h"
 
@@ -253,6 +255,36 @@ TEST_P(BothEngines, RandomVouchersKeepTheBalanceAtZeroAndTheNumbersGapless) {
             "0");
   EXPECT_EQ(raw_value("SELECT max(rang) FROM pieces"), std::to_string(vouchers));
   EXPECT_TRUE(ok(ledger::verifier_journal, Json::object())["ok"]);
+}
+
+// The worked example gives its journal totals and trial balance to the
+// franc on both engines.
+TEST_P(BothEngines, TheWorkedExampleGivesItsTrialBalance) {
+  const exemple::Example example = exemple::read_example();
+  ASSERT_EQ(example.pieces.size(), 16u);
+  for (const char* numero : {"2442", "2844", "6055"}) {
+    ok(ledger::add_compte, {{"compte", {{"numero", numero}, {"intitule", example.labels.at(numero)}}}});
+  }
+  std::vector<std::int64_t> ids;
+  for (const Json& p : example.pieces) ids.push_back(add(p));
+  const Json validated = validate(ids);
+  ASSERT_EQ(validated.size(), 16u);
+  std::int64_t debit = 0;
+  for (const Json& v : validated) debit += v["total_debit"].get<std::int64_t>();
+  EXPECT_EQ(debit, example.journal_total);
+  EXPECT_EQ(validated.back()["numero"], "OD-2025-0004");
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> balance;
+  for (const std::string& row : raw_column(
+           "SELECT compte || ' ' || CAST(sum(debit) AS INTEGER) || ' ' || CAST(sum(credit) AS INTEGER) "
+           "FROM ecritures GROUP BY compte")) {
+    std::istringstream fields(row);
+    std::string compte;
+    std::int64_t d = 0, c = 0;
+    fields >> compte >> d >> c;
+    balance[compte] = {d, c};
+  }
+  EXPECT_EQ(balance, example.balance);
+  EXPECT_EQ(ok(ledger::verifier_journal, Json::object())["ok"], true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BothEngines, ::testing::Values(Engine::sqlite, Engine::postgres), engine_name);
