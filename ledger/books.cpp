@@ -17,10 +17,11 @@
 // one chain, so they conflict by nature and serialisable ones would mostly
 // abort and redo their work, and a validation made inside a domain's own
 // transaction (a sale posting its voucher) cannot be retried by the books
-// alone. The chain's lock (ledger/postgres_sql.h) queues the validations;
-// the numbering row, updated by INSERT ... ON CONFLICT DO UPDATE, stays
-// locked until commit, so numbers are unique and gapless. On SQLite, BEGIN
-// IMMEDIATE gives the same: one writer at a time.
+// alone. Each draft's header row is locked before it is checked, then the
+// chain's lock (ledger/postgres_sql.h) queues the sealing; the numbering
+// row, updated by INSERT ... ON CONFLICT DO UPDATE, stays locked until
+// commit, so numbers are unique and gapless. On SQLite, BEGIN IMMEDIATE
+// gives the same: one writer at a time.
 
 namespace ledger {
 
@@ -203,14 +204,13 @@ Result<void> delete_piece(Session& db, std::int64_t id) {
 Result<std::vector<std::int64_t>> validate(Session& db, const std::vector<std::int64_t>& ids) {
   auto tx = store::Transaction::begin(db);
   if (!tx) return make_error(tx.error());
-  // The chain's lock first, so the drafts are read as the validation
-  // before this one left them (one voucher validated twice at once is
-  // refused as already validated).
-  auto end = chain_end(db);
-  if (!end) return make_error(end.error());
   std::vector<StoredPiece> drafts;
+  const std::string_view lock_piece = engine_sql(db).lock_piece;
   for (std::int64_t id : ids) {
     if (std::any_of(drafts.begin(), drafts.end(), [&](const StoredPiece& d) { return d.id == id; })) continue;
+    if (!lock_piece.empty()) {
+      if (auto locked = db.exec(lock_piece, {id}); !locked) return make_error(locked.error());
+    }
     auto stored = load_piece(db, id);
     if (!stored) return make_error(stored.error());
     if (!*stored) return make_error("La pièce " + std::to_string(id) + " n'existe pas.");
@@ -229,6 +229,9 @@ Result<std::vector<std::int64_t>> validate(Session& db, const std::vector<std::i
   std::sort(drafts.begin(), drafts.end(), [](const StoredPiece& a, const StoredPiece& b) {
     return a.date != b.date ? a.date < b.date : a.id < b.id;
   });
+  // The chain's tail under its lock, held until the transaction ends.
+  auto end = chain_end(db);
+  if (!end) return make_error(end.error());
   std::vector<std::int64_t> order;
   for (const StoredPiece& draft : drafts) {
     if (auto sealed = seal(db, draft, *end); !sealed) return make_error(sealed.error());

@@ -14,6 +14,10 @@ struct EngineSql {
   // Serialises validations until the transaction ends; "" when the
   // engine's transaction already does.
   std::string_view lock_chain;
+  // Locks the header of the voucher ?1 until the transaction ends, so no
+  // other workstation changes or validates it meanwhile; "" when the
+  // engine's transaction already keeps others out.
+  std::string_view lock_piece;
   // Every piece text whose lines do not balance: piece, total debit, total
   // credit, whether its voucher is validated.
   std::string_view unbalanced;

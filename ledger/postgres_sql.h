@@ -17,6 +17,12 @@ inline constexpr EngineSql kSql = {
     // has no row to lock, and a writer that waited on the old tail would not
     // see the tail written meanwhile. The number is ours, arbitrary, fixed.
     .lock_chain = "SELECT pg_advisory_xact_lock(7406202618)",
+    // The drafts of a validation are locked (and read as they are once the
+    // lock is granted) before they are checked, so the checks of several
+    // workstations run side by side and only the sealing queues on the
+    // chain's lock. A change or a second validation of a locked draft waits,
+    // then meets the guards or the "already validated" refusal.
+    .lock_piece = "SELECT 1 FROM pieces WHERE id = ?1 FOR UPDATE",
     // round() takes a numeric on PostgreSQL.
     .unbalanced =
         "SELECT e.piece, sum(e.debit), sum(e.credit), "

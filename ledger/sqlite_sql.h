@@ -15,6 +15,7 @@ inline constexpr EngineSql kSql = {
         "coalesce((SELECT max(id) FROM pieces), 0), ?1) + 1",
     // BEGIN IMMEDIATE already holds the file's only write lock.
     .lock_chain = "",
+    .lock_piece = "",
     .unbalanced =
         "SELECT e.piece, sum(e.debit), sum(e.credit), "
         "  EXISTS (SELECT 1 FROM pieces p WHERE p.cle = e.piece AND p.etat = 'validee') "
