@@ -83,6 +83,33 @@ Outcome<QueryResult> Connection::query(std::string_view sql, const std::vector<P
   return result;
 }
 
+Outcome<Done> Connection::copy_in(std::string_view copy_sql, const std::function<CopyStep(std::string& chunk)>& next) {
+  QueryResult started(PQexec(conn_.get(), std::string(copy_sql).c_str()));
+  if (PQresultStatus(started.raw()) != PGRES_COPY_IN) return statement_error(conn_.get(), started.raw());
+  std::string chunk;
+  CopyStep step = CopyStep::more;
+  while (step == CopyStep::more) {
+    chunk.clear();
+    step = next(chunk);
+    if (step != CopyStep::abort && !chunk.empty() &&
+        PQputCopyData(conn_.get(), chunk.data(), static_cast<int>(chunk.size())) != 1) {
+      step = CopyStep::abort;  // the connection broke: PQgetResult below tells how
+      break;
+    }
+  }
+  // On a broken connection this fails too, and the results below say why.
+  (void)PQputCopyEnd(conn_.get(), step == CopyStep::abort ? "the rows could not be read" : nullptr);
+  std::optional<ServerError> failure;
+  while (PGresult* raw = PQgetResult(conn_.get())) {
+    QueryResult result(raw);
+    if (!failure && !succeeded(raw)) failure = statement_error(conn_.get(), raw);
+  }
+  if (failure) return *failure;
+  if (!alive()) return connection_error(conn_.get(), kConnectionLost);
+  if (step != CopyStep::done) return ServerError{"57014", "", "the COPY was abandoned"};
+  return Done{};
+}
+
 int QueryResult::affected_rows() const {
   const char* count = PQcmdTuples(result_.get());
   return count != nullptr && *count != '\0' ? std::atoi(count) : 0;
