@@ -48,6 +48,22 @@ Outcome<Connection> Connection::open(const std::string& conninfo) {
   return connection;
 }
 
+Outcome<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords) {
+  std::vector<const char*> names, values;
+  for (const auto& [name, value] : keywords) {
+    names.push_back(name.c_str());
+    values.push_back(value.c_str());
+  }
+  names.push_back(nullptr);
+  values.push_back(nullptr);
+  // expand_dbname 0: a database name is a name, never read as a connection string.
+  Connection connection(PQconnectdbParams(names.data(), values.data(), 0));
+  if (connection.conn_ == nullptr || PQstatus(connection.get()) != CONNECTION_OK) return connection_error(connection.get(), "");
+  auto setup = connection.exec(kSessionSetup);
+  if (!setup) return setup.error();
+  return connection;
+}
+
 Outcome<Done> Connection::reopen() {
   PQreset(conn_.get());
   if (PQstatus(conn_.get()) != CONNECTION_OK) return connection_error(conn_.get(), "");

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/postgres/query_result.h"
@@ -31,6 +32,11 @@ class Connection {
   // could be opened (server unreachable, login or database refused: libpq
   // does not tell these apart by code).
   static Outcome<Connection> open(const std::string& conninfo);
+
+  // The same, from libpq keywords and values ({"host", "compta.local"},
+  // {"password", ...}): each value reaches libpq as it is, whatever quotes,
+  // spaces or backslashes it holds. (store/engine_choice.h builds them.)
+  static Outcome<Connection> open(const std::vector<std::pair<std::string, std::string>>& keywords);
 
   // Runs `sql`, one or more statements without parameters, as one simple
   // query (the server runs them in one implicit transaction unless they
