@@ -325,6 +325,9 @@ Result<void> copy_from_sqlite(sqlite3* local, Connection& server, const CopyProg
   if (auto advanced = advance_sequences(local, server); !advanced) return advanced;
   for (const auto& table : *order) {
     if (auto on = server.exec("ALTER TABLE " + identifier(table) + " ENABLE TRIGGER USER"); !on) return refused(on.error());
+    // What the change triggers, off for the copy, would have said: the
+    // other workstations' open pages read the lists again at the commit.
+    if (auto told = server.query("SELECT pg_notify('tamarel_changements', $1)", {table}); !told) return refused(told.error());
   }
   if (auto committed = transaction->commit(); !committed) return refused(committed.error());
   return {};
