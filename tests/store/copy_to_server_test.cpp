@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "ledger/commands.h"
 #include "pg_schema.h"
@@ -178,9 +179,20 @@ TEST_F(CopyToServer, EveryTableArrivesRowForRow) {
     EXPECT_FALSE(local_rows(table).empty()) << "fill() leaves the table " << table << " empty: give it a row";
   }
 
+  auto listening = schema_->connect();
+  ASSERT_TRUE(listening.exec("LISTEN tamarel_changements").ok());
   auto copied = copy();
   ASSERT_TRUE(copied.ok()) << copied.error();
   const auto after = server_tables();
+  // The other workstations hear of every table, though the copy wrote with
+  // the change triggers off. (Other tests on the server may add names.)
+  ASSERT_TRUE(listening.exec("SELECT 1").ok());
+  std::set<std::string> told;
+  while (PGnotify* notify = PQnotifies(listening.get())) {
+    told.insert(notify->extra);
+    PQfreemem(notify);
+  }
+  for (const auto& [table, rows] : after) EXPECT_TRUE(told.contains(table)) << table;
   ASSERT_EQ(after.size(), before.size());
   for (const auto& [table, rows] : after) EXPECT_EQ(rows, local_rows(table)) << table;
 
