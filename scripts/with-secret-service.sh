@@ -12,7 +12,8 @@ set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
   shift
   # Unlocks (creating) the login keyring, which becomes the default one.
-  printf '' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  # The password is the empty line (an input without a line end makes it prompt).
+  echo '' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   exec "$@"
 fi
 
