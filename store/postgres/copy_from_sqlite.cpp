@@ -290,10 +290,30 @@ Result<void> check_versions(sqlite3* local, Connection& server) {
   return {};
 }
 
+// One read transaction on the local file for the whole copy, so every table
+// is read at the same moment even if another program writes the file
+// meanwhile. Nothing when the caller already holds a transaction.
+class LocalSnapshot {
+ public:
+  explicit LocalSnapshot(sqlite3* local) : local_(local) {
+    if (sqlite3_get_autocommit(local_) != 0) began_ = sqlite3_exec(local_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~LocalSnapshot() {
+    if (began_) sqlite3_exec(local_, "ROLLBACK", nullptr, nullptr, nullptr);  // it only read
+  }
+  LocalSnapshot(const LocalSnapshot&) = delete;
+  LocalSnapshot& operator=(const LocalSnapshot&) = delete;
+
+ private:
+  sqlite3* local_;
+  bool began_ = false;
+};
+
 }  // namespace
 
 Result<void> copy_from_sqlite(sqlite3* local, Connection& server, const CopyProgress& progress) {
   if (!server.alive()) return refused(ServerError{"08006", "", "connection lost"});
+  LocalSnapshot snapshot(local);
   auto transaction = Transaction::begin(server);
   if (!transaction) return refused(transaction.error());
   // Migrations take this lock too: none runs while the copy reads the schema.

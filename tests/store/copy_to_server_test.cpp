@@ -283,6 +283,7 @@ struct Midway {
   // and the server refuses. True: the copy's connection is killed from
   // another when the copy reaches its third table.
   bool kill_connection;
+  friend void PrintTo(const Midway& midway, std::ostream* out) { *out << midway.name; }
 };
 
 class CopyFailingMidway : public CopyToServer, public ::testing::WithParamInterface<Midway> {};

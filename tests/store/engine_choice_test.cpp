@@ -67,6 +67,7 @@ struct Damaged {
   const char* name;
   const char* text;
   const char* reason;
+  friend void PrintTo(const Damaged& damaged, std::ostream* out) { *out << damaged.name; }
 };
 
 class DamagedChoice : public ::testing::TestWithParam<Damaged> {};
