@@ -111,6 +111,12 @@ std::vector<std::pair<std::string, std::string>> connection_keywords(const Engin
       {"dbname", choice.database},
       {"user", choice.user},
       {"connect_timeout", "5"},
+      // A network cut is noticed within about a minute even on an idle
+      // connection (the change listener's waits on its socket).
+      {"keepalives", "1"},
+      {"keepalives_idle", "30"},
+      {"keepalives_interval", "10"},
+      {"keepalives_count", "3"},
       {"application_name", "Tamarel"},
   };
   if (password) keywords.emplace_back("password", *password);

@@ -51,7 +51,7 @@ Result<void> write_engine_choice(const EngineChoice& choice, const std::string& 
 
 // The libpq keywords and values for `choice` (for PQconnectdbParams: no
 // value is ever spliced into a connection string), with `password` when
-// given, a connection timeout and the program's name.
+// given, a connection timeout, TCP keepalives and the program's name.
 std::vector<std::pair<std::string, std::string>> connection_keywords(const EngineChoice& choice,
                                                                       const std::optional<std::string>& password);
 

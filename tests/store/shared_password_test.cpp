@@ -5,12 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "store/shared_password.h"
 
 namespace {
 
 using store::EngineChoice;
+
+// CTest runs this case alone with D-Bus pointing nowhere: a real libsecret
+// that finds no Secret Service answers with one French sentence.
+TEST(SharedPasswordWithoutService, EachCallGivesAFrenchSentence) {
+  if (std::getenv("TAMAREL_SECRET_SERVICE_ABSENT") == nullptr) GTEST_SKIP() << "run by CTest with no D-Bus session";
+  const EngineChoice server{EngineChoice::Engine::postgresql, "compta.local", 5432, "livres", "awa"};
+  const std::string sentence =
+      "Le trousseau de mots de passe du bureau est indisponible ou verrouillé : le mot de passe du serveur n'a pas pu "
+      "y être lu ni enregistré.";
+  auto stored = store::store_password(server, "x");
+  ASSERT_FALSE(stored.ok());
+  EXPECT_EQ(stored.error(), sentence);
+  auto found = store::lookup_password(server);
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.error(), sentence);
+  auto forgotten = store::forget_password(server);
+  ASSERT_FALSE(forgotten.ok());
+  EXPECT_EQ(forgotten.error(), sentence);
+}
 
 class SharedPassword : public ::testing::Test {
  protected:
