@@ -149,6 +149,7 @@ TEST_F(ChangeListening, ABurstGivesFewCalls) {
     ++calls;
     for (const auto& table : changes->tables) seen_achats |= table == "achats";
   }
+  RecordProperty("calls", calls);
   // 501 commits, one call per 200 ms window: a handful, far from 501.
   EXPECT_LT(calls, 50);
 }
