@@ -321,7 +321,6 @@ Result<void> copy_from_sqlite(sqlite3* local, Connection& server, const CopyProg
   if (auto same = check_versions(local, server); !same) return same;
   auto tables = common_tables(local, server);
   if (!tables) return Error{tables.error()};
-  if (auto empty = check_server_empty(local, server, *tables); !empty) return empty;
   auto order = insertion_order(server, *tables);
   if (!order) return Error{order.error()};
 
@@ -335,6 +334,9 @@ Result<void> copy_from_sqlite(sqlite3* local, Connection& server, const CopyProg
   for (const auto& table : *order) {
     if (auto off = server.exec("ALTER TABLE " + identifier(table) + " DISABLE TRIGGER USER"); !off) return refused(off.error());
   }
+  // Checked under those locks: no workstation can add books between the
+  // check and the copy.
+  if (auto empty = check_server_empty(local, server, *tables); !empty) return empty;
   for (const auto& table : kSeededTables) {
     if (auto emptied = server.exec("DELETE FROM " + identifier(table)); !emptied) return refused(emptied.error());
   }

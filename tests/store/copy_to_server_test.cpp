@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "ledger/commands.h"
 #include "pg_schema.h"
@@ -242,6 +244,26 @@ TEST_F(CopyToServer, ASecondCopyIsRefusedAndChangesNothing) {
             "se fait que vers une base vide. Rien n'a été copié.");
   EXPECT_EQ(server_tables(), before);
   EXPECT_TRUE(triggers_on());
+}
+
+TEST_F(CopyToServer, OfTwoCopiesAtOnceOneWinsWhole) {
+  fill();
+  // Two workstations copy the same file into one empty database at once,
+  // each through its own connections.
+  auto second_server = schema_->connect();
+  sqlite3* second_local = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &second_local), SQLITE_OK);
+  std::optional<Result<void>> second;
+  std::thread other([&] { second = pg::copy_from_sqlite(second_local, second_server); });
+  auto first = copy();
+  other.join();
+  sqlite3_close(second_local);
+
+  ASSERT_TRUE(second);
+  EXPECT_NE(first.ok(), second->ok());
+  const std::string refusal = first.ok() ? second->error() : first.error();
+  EXPECT_TRUE(refusal.starts_with("La base de données du serveur contient déjà")) << refusal;
+  for (const auto& [table, rows] : server_tables()) EXPECT_EQ(rows, local_rows(table)) << table;
 }
 
 TEST_F(CopyToServer, AnAccountAddedOnTheServerIsNotOverwritten) {
