@@ -12,9 +12,22 @@ set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
   shift
   # Unlocks (creating) the login keyring, which becomes the default one.
-  # The password is the empty line (an input without a line end makes it prompt).
-  echo '' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  exec "$@"
+  # The password is the empty line (an input without a line end makes it
+  # prompt). The daemon stays in the foreground as our child, its output to
+  # a file: a daemon holding the caller's output open would keep a test
+  # runner waiting for the end of that output long after the test ended.
+  echo '' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$HOME/keyring.log" 2>&1 &
+  keyring=$!
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
+    sleep 0.1
+  done
+  status=0
+  "$@" || status=$?
+  kill "$keyring" 2>/dev/null || true
+  wait "$keyring" 2>/dev/null || true
+  exit "$status"
 fi
 
 if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
