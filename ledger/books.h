@@ -2,9 +2,10 @@
 // domains (purchases, sales and stock posting their vouchers, the statements)
 // call to write the journal.
 //
-// Every function takes the connection of a held store::DbConnection lock and
-// works in one transaction of its own (BEGIN IMMEDIATE), or, when the caller
-// has a transaction open, inside it as a savepoint: a domain that posts a
+// Every function takes a session (store/session.h: on SQLite, over the
+// connection of a held store::DbConnection lock; on PostgreSQL, a
+// workstation's connection) and works in one transaction of its own, or,
+// when the caller has a transaction open, inside it as a savepoint: a domain that posts a
 // voucher together with its own rows opens the transaction, calls these, and
 // commits once. On failure nothing of the call is kept, and the French
 // sentence says why.
@@ -18,6 +19,7 @@
 
 #include "core/result.h"
 #include "ledger/piece.h"
+#include "store/session.h"
 
 namespace ledger {
 
@@ -25,26 +27,34 @@ namespace ledger {
 // rows of ecritures with the provisional piece text "BR-<id>" (an id whose
 // key a line-by-line draft took as its piece text is passed over). Returns
 // its id.
-Result<std::int64_t> add_piece(sqlite3* db, const Piece& piece);
+Result<std::int64_t> add_piece(store::Session& db, const Piece& piece);
 
 // Replaces the header and every line of the draft `id` (checked as above).
 // A draft grown line by line keeps its piece text. Refuses a validated one.
-Result<void> update_piece(sqlite3* db, std::int64_t id, const Piece& piece);
+Result<void> update_piece(store::Session& db, std::int64_t id, const Piece& piece);
 
 // Deletes the draft `id` and its lines. Refuses a validated one.
-Result<void> delete_piece(sqlite3* db, std::int64_t id);
+Result<void> delete_piece(store::Session& db, std::int64_t id);
 
 // Validates every draft of `ids`, all or none: each is checked again from
 // its stored lines, then, in the order of date then id, numbered
 // "<JOURNAL>-<YEAR>-<NNNN>" (no gaps per journal and year), its lines take
 // that number as their piece text, it is stamped with the UTC time and
 // sealed into the chain (ledger/chain.h). Returns the ids in that order.
-Result<std::vector<std::int64_t>> validate(sqlite3* db, const std::vector<std::int64_t>& ids);
+Result<std::vector<std::int64_t>> validate(store::Session& db, const std::vector<std::int64_t>& ids);
 
 // Reverses the validated voucher `id` on `date`: a new validated voucher of
 // the same journal with every line's sides swapped, pointing to `id`.
 // Refuses a draft, a voucher already reversed and a date before the
 // voucher's. Returns the new voucher's id.
+Result<std::int64_t> reverse(store::Session& db, std::int64_t id, const std::string& date);
+
+// The same on a SQLite connection (the domains that post vouchers inside a
+// transaction of their own on the local file).
+Result<std::int64_t> add_piece(sqlite3* db, const Piece& piece);
+Result<void> update_piece(sqlite3* db, std::int64_t id, const Piece& piece);
+Result<void> delete_piece(sqlite3* db, std::int64_t id);
+Result<std::vector<std::int64_t>> validate(sqlite3* db, const std::vector<std::int64_t>& ids);
 Result<std::int64_t> reverse(sqlite3* db, std::int64_t id, const std::string& date);
 
 }  // namespace ledger

@@ -6,8 +6,7 @@
 #include <cstdio>
 
 #include "core/money.h"
-#include "store/statement.h"
-#include "store/statement_cache.h"
+#include "ledger/engine_sql.h"
 
 namespace ledger {
 
@@ -22,12 +21,12 @@ void append_field(std::string& out, char kind, std::string_view bytes) {
 }
 
 // One column of the current row, written as a field of the content.
-void append_column(std::string& out, sqlite3_stmt* stmt, int index) {
-  switch (sqlite3_column_type(stmt, index)) {
-    case SQLITE_NULL: append_field(out, 'n', ""); return;
-    case SQLITE_INTEGER: append_field(out, 'i', std::to_string(sqlite3_column_int64(stmt, index))); return;
-    case SQLITE_FLOAT: {
-      const double value = sqlite3_column_double(stmt, index);
+void append_column(std::string& out, const store::Rows& rows, int index) {
+  switch (rows.kind(index)) {
+    case store::Kind::null: append_field(out, 'n', ""); return;
+    case store::Kind::integer: append_field(out, 'i', std::to_string(rows.int64(index))); return;
+    case store::Kind::real: {
+      const double value = rows.real(index);
       if (auto whole = core::Fcfa::from_double(value)) {
         append_field(out, 'r', std::to_string(whole->francs()));
       } else {
@@ -37,35 +36,30 @@ void append_column(std::string& out, sqlite3_stmt* stmt, int index) {
       }
       return;
     }
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-      append_field(out, 't', std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index))));
-      return;
-    }
-    default: {
-      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, index));
-      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, index));
-      std::string hex(size * 2, '0');
-      if (size > 0) sodium_bin2hex(hex.data(), hex.size() + 1, bytes, size);
+    case store::Kind::text: append_field(out, 't', rows.text(index)); return;
+    case store::Kind::blob: {
+      const std::string_view bytes = rows.text(index);
+      std::string hex(bytes.size() * 2, '0');
+      if (!bytes.empty()) {
+        sodium_bin2hex(hex.data(), hex.size() + 1, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      }
       append_field(out, 'b', hex);
     }
   }
 }
 
 // Appends the line count, then each line of the piece text `cle`.
-Result<void> append_lines(sqlite3* db, std::string& out, std::string_view cle) {
-  auto lines = store::cached_statement(
-      db, "SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id");
+Result<void> append_lines(store::Session& db, std::string& out, std::string_view cle) {
+  auto lines = db.query("SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id", {cle});
   if (!lines) return make_error(lines.error());
-  if (auto b = lines->bind_text(1, cle); !b) return b;
   std::string fields;
   std::int64_t count = 0;
   while (true) {
-    auto row = lines->step();
+    auto row = (*lines)->next();
     if (!row) return make_error(row.error());
     if (!*row) break;
     ++count;
-    for (int i = 0; i < 5; ++i) append_column(fields, lines->get(), i);
+    for (int i = 0; i < 5; ++i) append_column(fields, **lines, i);
   }
   append_field(out, 't', "lignes");
   append_field(out, 'i', std::to_string(count));
@@ -81,49 +75,36 @@ struct ChainLink {
   std::string hash;
 };
 
-std::string text_of(sqlite3_stmt* stmt, int index) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-  return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index))) : "";
-}
-
-Result<void> find_unbalanced(sqlite3* db, JournalCheck& check) {
-  auto statement = store::cached_statement(
-      db,
-      "SELECT e.piece, sum(e.debit), sum(e.credit), "
-      "  EXISTS (SELECT 1 FROM pieces p WHERE p.cle = e.piece AND p.etat = 'validee') "
-      "FROM ecritures e GROUP BY e.piece "
-      "HAVING round(sum(e.debit) - sum(e.credit), 6) <> 0 ORDER BY e.piece");
-  if (!statement) return make_error(statement.error());
+Result<void> find_unbalanced(store::Session& db, JournalCheck& check) {
+  auto rows = db.query(engine_sql(db).unbalanced);
+  if (!rows) return make_error(rows.error());
+  store::Rows& r = **rows;
   while (true) {
-    auto row = statement->step();
+    auto row = r.next();
     if (!row) return make_error(row.error());
     if (!*row) return {};
-    sqlite3_stmt* s = statement->get();
-    check.pieces_desequilibrees.push_back(UnbalancedPiece{text_of(s, 0), sqlite3_column_double(s, 1),
-                                                          sqlite3_column_double(s, 2), sqlite3_column_int(s, 3) != 0});
+    check.pieces_desequilibrees.push_back(
+        UnbalancedPiece{std::string(r.text(0)), r.real(1), r.real(2), r.int64(3) != 0});
   }
 }
 
 }  // namespace
 
-Result<std::string> piece_content(sqlite3* db, std::int64_t id, std::optional<std::string_view> numero,
+Result<std::string> piece_content(store::Session& db, std::int64_t id, std::optional<std::string_view> numero,
                                   std::optional<std::string_view> valide_le) {
-  // An unbound parameter is NULL: the stored numero and time are read then.
-  auto header = store::cached_statement(
-      db,
+  // A NULL parameter reads the stored numero and time.
+  auto header = db.query(
       "SELECT coalesce(?2, numero), date, journal, libelle, reference, coalesce(?3, valide_le), contrepasse, cle "
-      "FROM pieces WHERE id = ?1");
+      "FROM pieces WHERE id = ?1",
+      {id, numero ? store::Param(*numero) : store::Param(nullptr),
+       valide_le ? store::Param(*valide_le) : store::Param(nullptr)});
   if (!header) return make_error(header.error());
-  Result<void> bound = header->bind_int64(1, id);
-  if (bound && numero) bound = header->bind_text(2, *numero);
-  if (bound && valide_le) bound = header->bind_text(3, *valide_le);
-  if (!bound) return make_error(bound.error());
-  auto row = header->step();
+  auto row = (*header)->next();
   if (!row) return make_error(row.error());
   if (!*row) return make_error("La pièce " + std::to_string(id) + " n'existe pas.");
   std::string content = "tamarel-piece-1\n";
-  for (int i = 0; i < 7; ++i) append_column(content, header->get(), i);
-  if (auto lines = append_lines(db, content, text_of(header->get(), 7)); !lines) return make_error(lines.error());
+  for (int i = 0; i < 7; ++i) append_column(content, **header, i);
+  if (auto lines = append_lines(db, content, (*header)->text(7)); !lines) return make_error(lines.error());
   return content;
 }
 
@@ -149,25 +130,24 @@ bool JournalCheck::ok() const {
   return true;
 }
 
-Result<JournalCheck> verify_journal(sqlite3* db) {
+Result<JournalCheck> verify_journal(store::Session& db) {
   JournalCheck check;
   // Every voucher that is or claims to be validated, in chain order; one
   // whose state was reset by hand drops out and leaves a gap in the ranks.
-  auto links = store::cached_statement(
-      db,
+  auto links = db.query(
       "SELECT id, rang, coalesce(numero, cle), date, coalesce(hash, '') FROM pieces "
       "WHERE rang IS NOT NULL OR etat <> 'brouillard' OR numero IS NOT NULL ORDER BY rang IS NULL, rang, id");
   if (!links) return make_error(links.error());
+  store::Rows& r = **links;
   std::string previous = kChainStart;
   std::int64_t expected_rang = 1;
   while (true) {
-    auto row = links->step();
+    auto row = r.next();
     if (!row) return make_error(row.error());
     if (!*row) break;
-    sqlite3_stmt* s = links->get();
-    const bool ranked = sqlite3_column_type(s, 1) != SQLITE_NULL;
-    ChainLink link{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), text_of(s, 2), text_of(s, 3),
-                   text_of(s, 4)};
+    const bool ranked = !r.is_null(1);
+    ChainLink link{r.int64(0), ranked ? r.int64(1) : 0, std::string(r.text(2)), std::string(r.text(3)),
+                   std::string(r.text(4))};
     ++check.pieces_verifiees;
     std::string motif;
     if (!ranked) {

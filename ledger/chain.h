@@ -23,8 +23,6 @@
 // whose piece text is not part of the content.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +30,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "store/session.h"
 
 namespace ledger {
 
@@ -39,8 +38,8 @@ inline constexpr const char* kChainStart = "000000000000000000000000000000000000
 
 // The canonical content of the voucher `id` as it is stored now, or, given
 // `numero` and `valide_le`, as it will be once they are stored. Fails with
-// SQLite's message, or when there is no such voucher.
-Result<std::string> piece_content(sqlite3* db, std::int64_t id, std::optional<std::string_view> numero = std::nullopt,
+// the engine's text, or when there is no such voucher.
+Result<std::string> piece_content(store::Session& db, std::int64_t id, std::optional<std::string_view> numero = std::nullopt,
                                   std::optional<std::string_view> valide_le = std::nullopt);
 
 // hex(SHA-256(previous || content)).
@@ -71,7 +70,7 @@ struct JournalCheck {
 
 // Walks the validated vouchers in validation order, recomputing each hash
 // from the stored content and its stored predecessor, and lists every piece
-// text whose lines do not balance. Fails with SQLite's message.
-Result<JournalCheck> verify_journal(sqlite3* db);
+// text whose lines do not balance. Fails with the engine's text.
+Result<JournalCheck> verify_journal(store::Session& db);
 
 }  // namespace ledger

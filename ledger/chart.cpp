@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "store/statement.h"
+#include "store/sqlite/session.h"
 
 namespace ledger {
 
@@ -14,14 +14,13 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-Result<std::optional<std::string>> label_of(sqlite3* db, const std::string& numero) {
-  auto statement = store::Statement::prepare(db, "SELECT intitule FROM comptes WHERE numero = ?1");
-  if (!statement) return make_error(statement.error());
-  if (auto b = statement->bind_text(1, numero); !b) return make_error(b.error());
-  auto row = statement->step();
+Result<std::optional<std::string>> label_of(store::Session& db, const std::string& numero) {
+  auto rows = db.query("SELECT intitule FROM comptes WHERE numero = ?1", {numero});
+  if (!rows) return make_error(rows.error());
+  auto row = (*rows)->next();
   if (!row) return make_error(row.error());
   if (!*row) return std::optional<std::string>();
-  return std::optional<std::string>(reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0)));
+  return std::optional<std::string>(std::string((*rows)->text(0)));
 }
 
 void write_compte(core::JsonWriter& out, std::string_view numero, std::string_view intitule, int classe) {
@@ -37,28 +36,24 @@ void write_compte(core::JsonWriter& out, std::string_view numero, std::string_vi
 
 }  // namespace
 
-Result<core::WrittenJson> chart_json(sqlite3* db) {
-  auto statement = store::Statement::prepare(db, "SELECT numero, intitule, classe FROM comptes ORDER BY numero");
-  if (!statement) return make_error(statement.error());
+Result<core::WrittenJson> chart_json(store::Session& db) {
+  auto rows = db.query("SELECT numero, intitule, classe FROM comptes ORDER BY numero");
+  if (!rows) return make_error(rows.error());
+  store::Rows& r = **rows;
   core::JsonWriter out;
   out.reserve(48 * 1024);
   out.begin_array();
   while (true) {
-    auto row = statement->step();
+    auto row = r.next();
     if (!row) return make_error(row.error());
     if (!*row) break;
-    sqlite3_stmt* s = statement->get();
-    auto text = [&](int i) {
-      return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                              static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-    };
-    write_compte(out, text(0), text(1), sqlite3_column_int(s, 2));
+    write_compte(out, r.text(0), r.text(1), static_cast<int>(r.int64(2)));
   }
   out.end_array();
   return core::WrittenJson{out.take()};
 }
 
-Result<core::WrittenJson> add_compte(sqlite3* db, const Compte& compte) {
+Result<core::WrittenJson> add_compte(store::Session& db, const Compte& compte) {
   const std::string& numero = compte.numero;
   if (numero.empty() || numero.find_first_not_of("0123456789") != std::string::npos || numero[0] == '0') {
     return make_error("Le numéro de compte « " + numero + " » doit être fait de chiffres (sans 0 en tête).");
@@ -79,16 +74,18 @@ Result<core::WrittenJson> add_compte(sqlite3* db, const Compte& compte) {
   }
   if (!extends) return make_error("Le compte " + numero + " doit prolonger un compte existant du plan.");
 
-  auto insert = store::Statement::prepare(
-      db, "INSERT INTO comptes (numero, intitule, classe) VALUES (?1, ?2, CAST(substr(?1, 1, 1) AS INTEGER))");
-  if (!insert) return make_error(insert.error());
-  Result<void> bound = insert->bind_text(1, numero);
-  if (bound) bound = insert->bind_text(2, intitule);
-  if (!bound) return make_error(bound.error());
-  if (auto row = insert->step(); !row) return make_error(row.error());
+  auto inserted = db.exec(
+      "INSERT INTO comptes (numero, intitule, classe) VALUES (?1, ?2, CAST(substr(?1, 1, 1) AS INTEGER))",
+      {numero, intitule});
+  if (!inserted) return make_error(inserted.error());
   core::JsonWriter out;
   write_compte(out, numero, intitule, numero[0] - '0');
   return core::WrittenJson{out.take()};
+}
+
+Result<core::WrittenJson> add_compte(sqlite3* db, const Compte& compte) {
+  store::sqlite::Session session(db);
+  return add_compte(session, compte);
 }
 
 }  // namespace ledger

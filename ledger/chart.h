@@ -8,6 +8,7 @@
 
 #include "core/json_writer.h"
 #include "core/result.h"
+#include "store/session.h"
 
 namespace ledger {
 
@@ -17,11 +18,13 @@ struct Compte {
 };
 
 // Every account, ordered by number as text: [{numero, intitule, classe}].
-Result<core::WrittenJson> chart_json(sqlite3* db);
+Result<core::WrittenJson> chart_json(store::Session& db);
 
 // Adds a sub-account: digits only (2 to 12), not yet in the chart, extending
 // an existing account of at least two digits (4011001 under 4011), with a
 // label. Returns {numero, intitule, classe}.
+Result<core::WrittenJson> add_compte(store::Session& db, const Compte& compte);
+// The same on a SQLite connection (trade's sub-accounts).
 Result<core::WrittenJson> add_compte(sqlite3* db, const Compte& compte);
 
 }  // namespace ledger

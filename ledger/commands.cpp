@@ -6,6 +6,7 @@
 #include "ledger/chart.h"
 #include "ledger/listing.h"
 #include "ledger/piece_json.h"
+#include "store/sqlite/session.h"
 
 namespace ledger {
 
@@ -64,12 +65,11 @@ core::WrittenJson check_json(const JournalCheck& check) {
 
 }  // namespace
 
-Answer get_comptes(store::DbConnection& db, const Json&) {
-  auto lock = db.lock();
-  return chart_json(lock.get());
+Answer get_comptes(store::Session& db, const Json&) {
+  return chart_json(db);
 }
 
-Answer add_compte(store::DbConnection& db, const Json& args) {
+Answer add_compte(store::Session& db, const Json& args) {
   auto compte = required(args, "compte");
   if (!compte) return make_error(compte.error());
   const Json& value = *compte;
@@ -85,22 +85,20 @@ Answer add_compte(store::DbConnection& db, const Json& args) {
     if (!intitule) return make_error(intitule.error());
     parsed.intitule = *intitule;
   }
-  auto lock = db.lock();
-  return ledger::add_compte(lock.get(), parsed);
+  return ledger::add_compte(db, parsed);
 }
 
-Answer add_piece(store::DbConnection& db, const Json& args) {
+Answer add_piece(store::Session& db, const Json& args) {
   auto value = required(args, "piece");
   if (!value) return make_error(value.error());
   auto piece = piece_from_json(*value);
   if (!piece) return make_error(piece.error());
-  auto lock = db.lock();
-  auto id = ledger::add_piece(lock.get(), *piece);
+  auto id = ledger::add_piece(db, *piece);
   if (!id) return make_error(id.error());
-  return pieces_by_id(lock.get(), {*id}, true);
+  return pieces_by_id(db, {*id}, true);
 }
 
-Answer update_piece(store::DbConnection& db, const Json& args) {
+Answer update_piece(store::Session& db, const Json& args) {
   auto id_value = required(args, "id");
   if (!id_value) return make_error(id_value.error());
   auto id = id_from_json(*id_value);
@@ -109,33 +107,30 @@ Answer update_piece(store::DbConnection& db, const Json& args) {
   if (!value) return make_error(value.error());
   auto piece = piece_from_json(*value);
   if (!piece) return make_error(piece.error());
-  auto lock = db.lock();
-  if (auto updated = ledger::update_piece(lock.get(), *id, *piece); !updated) return make_error(updated.error());
-  return pieces_by_id(lock.get(), {*id}, true);
+  if (auto updated = ledger::update_piece(db, *id, *piece); !updated) return make_error(updated.error());
+  return pieces_by_id(db, {*id}, true);
 }
 
-Answer delete_piece(store::DbConnection& db, const Json& args) {
+Answer delete_piece(store::Session& db, const Json& args) {
   auto id_value = required(args, "id");
   if (!id_value) return make_error(id_value.error());
   auto id = id_from_json(*id_value);
   if (!id) return make_error(id.error());
-  auto lock = db.lock();
-  if (auto deleted = ledger::delete_piece(lock.get(), *id); !deleted) return make_error(deleted.error());
+  if (auto deleted = ledger::delete_piece(db, *id); !deleted) return make_error(deleted.error());
   return core::WrittenJson{"null"};
 }
 
-Answer valider_pieces(store::DbConnection& db, const Json& args) {
+Answer valider_pieces(store::Session& db, const Json& args) {
   auto value = required(args, "ids");
   if (!value) return make_error(value.error());
   auto ids = ids_from_json(*value);
   if (!ids) return make_error(ids.error());
-  auto lock = db.lock();
-  auto order = validate(lock.get(), *ids);
+  auto order = validate(db, *ids);
   if (!order) return make_error(order.error());
-  return pieces_by_id(lock.get(), *order, false);
+  return pieces_by_id(db, *order, false);
 }
 
-Answer contrepasser_piece(store::DbConnection& db, const Json& args) {
+Answer contrepasser_piece(store::Session& db, const Json& args) {
   auto id_value = required(args, "id");
   if (!id_value) return make_error(id_value.error());
   auto id = id_from_json(*id_value);
@@ -144,24 +139,76 @@ Answer contrepasser_piece(store::DbConnection& db, const Json& args) {
   if (!date_value) return make_error(date_value.error());
   auto date = text_from_json(*date_value, "date de la contre-passation");
   if (!date) return make_error(date.error());
-  auto lock = db.lock();
-  auto reversal = reverse(lock.get(), *id, *date);
+  auto reversal = reverse(db, *id, *date);
   if (!reversal) return make_error(reversal.error());
-  return pieces_by_id(lock.get(), {*reversal}, true);
+  return pieces_by_id(db, {*reversal}, true);
+}
+
+Answer get_pieces(store::Session& db, const Json& args) {
+  auto query = page_query_from_json(args);
+  if (!query) return make_error(query.error());
+  return pieces_page(db, *query);
+}
+
+Answer verifier_journal(store::Session& db, const Json&) {
+  auto check = verify_journal(db);
+  if (!check) return make_error(check.error());
+  return check_json(*check);
+}
+
+// On the local file: the connection's lock is held for the whole call.
+Answer get_comptes(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return get_comptes(session, args);
+}
+
+Answer add_compte(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return add_compte(session, args);
+}
+
+Answer add_piece(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return add_piece(session, args);
+}
+
+Answer update_piece(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return update_piece(session, args);
+}
+
+Answer delete_piece(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return delete_piece(session, args);
+}
+
+Answer valider_pieces(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return valider_pieces(session, args);
+}
+
+Answer contrepasser_piece(store::DbConnection& db, const Json& args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return contrepasser_piece(session, args);
 }
 
 Answer get_pieces(store::DbConnection& db, const Json& args) {
-  auto query = page_query_from_json(args);
-  if (!query) return make_error(query.error());
   auto lock = db.lock();
-  return pieces_page(lock.get(), *query);
+  store::sqlite::Session session(lock.get());
+  return get_pieces(session, args);
 }
 
-Answer verifier_journal(store::DbConnection& db, const Json&) {
+Answer verifier_journal(store::DbConnection& db, const Json& args) {
   auto lock = db.lock();
-  auto check = verify_journal(lock.get());
-  if (!check) return make_error(check.error());
-  return check_json(*check);
+  store::sqlite::Session session(lock.get());
+  return verifier_journal(session, args);
 }
 
 }  // namespace ledger

@@ -5,14 +5,15 @@
 
 #include "core/money.h"
 #include "ledger/rules.h"
-#include "store/row_reader.h"
-#include "store/statement.h"
+#include "ledger/engine_sql.h"
+#include "store/sqlite/session.h"
 
 namespace ledger {
 
 namespace {
 
-using store::Statement;
+using store::Rows;
+using store::Session;
 
 // The header columns, in the order write_piece reads them.
 constexpr const char* kHeaderColumns =
@@ -31,36 +32,35 @@ void write_amount(core::JsonWriter& out, double value) {
   }
 }
 
-void write_optional_text(core::JsonWriter& out, sqlite3_stmt* s, int index) {
-  if (sqlite3_column_type(s, index) == SQLITE_NULL) {
+void write_optional_text(core::JsonWriter& out, const Rows& r, int index) {
+  if (r.is_null(index)) {
     out.null();
   } else {
-    out.string(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, index)),
-                                static_cast<std::size_t>(sqlite3_column_bytes(s, index))));
+    out.string(r.text(index));
   }
 }
 
-void write_optional_integer(core::JsonWriter& out, sqlite3_stmt* s, int index) {
-  if (sqlite3_column_type(s, index) == SQLITE_NULL) {
+void write_optional_integer(core::JsonWriter& out, const Rows& r, int index) {
+  if (r.is_null(index)) {
     out.null();
   } else {
-    out.integer(sqlite3_column_int64(s, index));
+    out.integer(r.int64(index));
   }
 }
 
 // Writes a text column checked as valid UTF-8 text.
-Result<void> write_text(core::JsonWriter& out, sqlite3_stmt* s, int index) {
-  auto text = store::read_text_view(s, index);
+Result<void> write_text(core::JsonWriter& out, const Rows& r, int index) {
+  auto text = r.checked_text(index);
   if (!text) return make_error(text.error());
   out.string(*text);
   return {};
 }
 
-// Writes the voucher of the header row `h`, reading its lines with `lines`.
-Result<void> write_piece(core::JsonWriter& out, sqlite3_stmt* h, Statement& lines) {
+// Writes the voucher of the header row `h` with its lines.
+Result<void> write_piece(core::JsonWriter& out, const Rows& h, Session& db) {
   out.begin_object();
   out.key("id");
-  out.integer(sqlite3_column_int64(h, 0));
+  out.integer(h.int64(0));
   out.key("numero");
   write_optional_text(out, h, 1);
   static constexpr const char* kTexts[] = {"date", "journal", "libelle", "reference", "etat"};
@@ -75,25 +75,25 @@ Result<void> write_piece(core::JsonWriter& out, sqlite3_stmt* h, Statement& line
   out.key("contrepassee_par");
   write_optional_integer(out, h, 9);
 
-  lines.reset();
-  auto cle = store::read_text_view(h, 10);
+  auto cle = h.checked_text(10);
   if (!cle) return make_error(cle.error());
-  if (auto bound = lines.bind_text(1, *cle); !bound) return bound;
+  auto lines = db.query(kLines, {*cle});
+  if (!lines) return make_error(lines.error());
   double debit = 0, credit = 0;  // display sums of whole amounts: exact within 2^53
   out.key("lignes");
   out.begin_array();
   while (true) {
-    auto row = lines.step();
+    auto row = (*lines)->next();
     if (!row) return make_error(row.error());
     if (!*row) break;
-    sqlite3_stmt* l = lines.get();
+    const Rows& l = **lines;
     out.begin_object();
     static constexpr const char* kLineTexts[] = {"compte", "intitule", "libelle"};
     for (int i = 0; i < 3; ++i) {
       out.key(kLineTexts[i]);
       if (auto written = write_text(out, l, i); !written) return written;
     }
-    const double line_debit = sqlite3_column_double(l, 3), line_credit = sqlite3_column_double(l, 4);
+    const double line_debit = l.real(3), line_credit = l.real(4);
     out.key("debit");
     write_amount(out, line_debit);
     out.key("credit");
@@ -185,34 +185,27 @@ Result<PageQuery> page_query_from_json(const Json& args) {
   return query;
 }
 
-Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query) {
+Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   // Only the filters asked for appear in the SQL, so the planner can walk
   // the matching (…, date, id) index backwards and stop after one page.
+  // Every parameter is given (an unused one as an empty text or 0), so each
+  // keeps one type whichever filters the text holds.
   std::string sql = kHeaderColumns;
   sql += "WHERE p.date >= ?1 AND p.date <= ?2";
   if (query.journal) sql += " AND p.journal = ?3";
   if (query.etat) sql += " AND p.etat = ?4";
   if (query.apres_date) sql += " AND (p.date, p.id) < (?5, ?6)";
-  if (query.compte) {
-    // Lines on the account or a sub-account: numbers from "401" up to, not
-    // including, "401:" (":" sorts just after "9").
-    sql += " AND EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = p.cle AND e.compte >= ?7 AND e.compte < ?8)";
-  }
+  // Lines on the account or a sub-account: numbers from "401" up to, not
+  // including, "401:" (":" sorts just after "9").
+  if (query.compte) sql += engine_sql(db).account_range;
   sql += " ORDER BY p.date DESC, p.id DESC LIMIT ?9";
-  auto headers = Statement::prepare(db, sql);
+  const std::string compte = query.compte.value_or("");
+  const std::string compte_end = compte + ":";
+  const std::int64_t limit = query.limite + 1;  // one more tells whether a next page exists
+  auto headers = db.query(sql, {query.du, query.au, query.journal.value_or(""), query.etat.value_or(""),
+                                query.apres_date.value_or(""), query.apres_id, compte, compte_end, limit});
   if (!headers) return make_error(headers.error());
-  Result<void> b = headers->bind_text(1, query.du);
-  if (b) b = headers->bind_text(2, query.au);
-  if (b && query.journal) b = headers->bind_text(3, *query.journal);
-  if (b && query.etat) b = headers->bind_text(4, *query.etat);
-  if (b && query.apres_date) b = headers->bind_text(5, *query.apres_date);
-  if (b && query.apres_date) b = headers->bind_int64(6, query.apres_id);
-  if (b && query.compte) b = headers->bind_text(7, *query.compte);
-  if (b && query.compte) b = headers->bind_text(8, *query.compte + ":");
-  if (b) b = headers->bind_int64(9, query.limite + 1);  // one more tells whether a next page exists
-  if (!b) return make_error(b.error());
-  auto lines = Statement::prepare(db, kLines);
-  if (!lines) return make_error(lines.error());
+  Rows& h = **headers;
 
   core::JsonWriter out;
   out.reserve(static_cast<std::size_t>(query.limite) * 600);
@@ -222,16 +215,15 @@ Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query) {
   std::string last;  // the cursor of the last voucher written
   bool more = false;
   for (int count = 0;; ++count) {
-    auto row = headers->step();
+    auto row = h.next();
     if (!row) return make_error(row.error());
     if (!*row) break;
     if (count == query.limite) {
       more = true;
       break;
     }
-    if (auto written = write_piece(out, headers->get(), *lines); !written) return make_error(written.error());
-    last = cursor(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(headers->get(), 2))),
-                  sqlite3_column_int64(headers->get(), 0));
+    if (auto written = write_piece(out, h, db); !written) return make_error(written.error());
+    last = cursor(h.text(2), h.int64(0));
   }
   out.end_array();
   out.key("suivant");
@@ -244,20 +236,22 @@ Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query) {
   return core::WrittenJson{out.take()};
 }
 
-Result<core::WrittenJson> pieces_by_id(sqlite3* db, const std::vector<std::int64_t>& ids, bool one) {
-  auto header = Statement::prepare(db, std::string(kHeaderColumns) + "WHERE p.id = ?1");
-  if (!header) return make_error(header.error());
-  auto lines = Statement::prepare(db, kLines);
-  if (!lines) return make_error(lines.error());
+Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query) {
+  store::sqlite::Session session(db);
+  return pieces_page(session, query);
+}
+
+Result<core::WrittenJson> pieces_by_id(Session& db, const std::vector<std::int64_t>& ids, bool one) {
+  const std::string sql = std::string(kHeaderColumns) + "WHERE p.id = ?1";
   core::JsonWriter out;
   if (!one) out.begin_array();
   for (std::int64_t id : ids) {
-    header->reset();
-    if (auto b = header->bind_int64(1, id); !b) return make_error(b.error());
-    auto row = header->step();
+    auto header = db.query(sql, {id});
+    if (!header) return make_error(header.error());
+    auto row = (*header)->next();
     if (!row) return make_error(row.error());
     if (!*row) return make_error("La pièce " + std::to_string(id) + " n'existe pas.");
-    if (auto written = write_piece(out, header->get(), *lines); !written) return make_error(written.error());
+    if (auto written = write_piece(out, **header, db); !written) return make_error(written.error());
   }
   if (!one) out.end_array();
   return core::WrittenJson{out.take()};

@@ -19,6 +19,7 @@
 #include "core/json.h"
 #include "core/json_writer.h"
 #include "core/result.h"
+#include "store/session.h"
 
 namespace ledger {
 
@@ -46,9 +47,10 @@ Result<PageQuery> page_query_from_json(const Json& args);
 
 // {pieces: [...], suivant: null | cursor}: the cursor, passed back as
 // `apres`, asks for the page that follows.
+Result<core::WrittenJson> pieces_page(store::Session& db, const PageQuery& query);
 Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query);
 
 // The vouchers `ids`, in that order: one object when `one`, else an array.
-Result<core::WrittenJson> pieces_by_id(sqlite3* db, const std::vector<std::int64_t>& ids, bool one);
+Result<core::WrittenJson> pieces_by_id(store::Session& db, const std::vector<std::int64_t>& ids, bool one);
 
 }  // namespace ledger

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "store/statement.h"
-#include "store/statement_cache.h"
 
 namespace ledger {
 
@@ -19,23 +17,20 @@ int days_in_month(int year, int month) {
   return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
 }
 
-// The number of rows `sql` gives for the one text parameter `value`:
-// 0 or 1 in every use below. Fails with SQLite's message.
-Result<std::optional<std::int64_t>> lookup(sqlite3* db, const char* sql, std::string_view value) {
-  auto statement = store::cached_statement(db, sql);
-  if (!statement) return make_error(statement.error());
-  if (auto bound = statement->bind_text(1, value); !bound) return make_error(bound.error());
-  auto row = statement->step();
+// The first column of the first row `sql` gives for the one text parameter
+// `value`, or nothing when it gives no row. Fails with the engine's text.
+Result<std::optional<std::int64_t>> lookup(store::Session& db, std::string_view sql, std::string_view value) {
+  auto rows = db.query(sql, {value});
+  if (!rows) return make_error(rows.error());
+  auto row = (*rows)->next();
   if (!row) return make_error(row.error());
   if (!*row) return std::optional<std::int64_t>();
-  return std::optional<std::int64_t>(sqlite3_column_int64(statement->get(), 0));
+  return std::optional<std::int64_t>((*rows)->int64(0));
 }
 
 std::string line_prefix(std::size_t line) { return "Ligne " + std::to_string(line) + " : "; }
 
-// `accounts` looks up the length of an account number (?1) in the chart;
-// prepared once per voucher and reused for each line.
-Result<void> check_line(store::Statement& accounts, const Ligne& ligne, std::size_t line) {
+Result<void> check_line(store::Session& db, const Ligne& ligne, std::size_t line) {
   if (ligne.debit.is_negative() || ligne.credit.is_negative()) {
     return make_error(line_prefix(line) + "un montant ne peut pas être négatif.");
   }
@@ -46,14 +41,12 @@ Result<void> check_line(store::Statement& accounts, const Ligne& ligne, std::siz
     return make_error(line_prefix(line) + "une ligne doit porter un débit ou un crédit.");
   }
   if (ligne.compte.empty()) return make_error(line_prefix(line) + "choisissez un compte.");
-  accounts.reset();
-  if (auto bound = accounts.bind_text(1, ligne.compte); !bound) return bound;
-  auto row = accounts.step();
-  if (!row) return make_error(row.error());
-  if (!*row) {
+  auto length = lookup(db, "SELECT length(numero) FROM comptes WHERE numero = ?1", ligne.compte);
+  if (!length) return make_error(length.error());
+  if (!*length) {
     return make_error(line_prefix(line) + "le compte " + ligne.compte + " n'existe pas dans le plan comptable.");
   }
-  if (sqlite3_column_int(accounts.get(), 0) == 1) {
+  if (**length == 1) {
     return make_error(line_prefix(line) + "le compte " + ligne.compte +
                       " est une classe ; choisissez un compte de cette classe.");
   }
@@ -86,7 +79,7 @@ std::string format_francs(Fcfa amount) {
   return out;
 }
 
-Result<void> check_date(sqlite3* db, std::string_view date) {
+Result<void> check_date(store::Session& db, std::string_view date) {
   if (!is_valid_date(date)) {
     return make_error("La date « " + std::string(date) + " » n'est pas une date valide (AAAA-MM-JJ).");
   }
@@ -99,7 +92,7 @@ Result<void> check_date(sqlite3* db, std::string_view date) {
   return {};
 }
 
-Result<void> check_piece(sqlite3* db, const Piece& piece) {
+Result<void> check_piece(store::Session& db, const Piece& piece) {
   if (auto dated = check_date(db, piece.date); !dated) return dated;
   auto journal = lookup(db, "SELECT 1 FROM journaux WHERE code = ?1", piece.journal);
   if (!journal) return make_error(journal.error());
@@ -107,12 +100,10 @@ Result<void> check_piece(sqlite3* db, const Piece& piece) {
     return make_error("Le journal « " + piece.journal + " » n'existe pas (AC, VT, BQ, CA, OD ou AN).");
   }
   if (piece.lignes.size() < 2) return make_error("Une pièce doit comporter au moins deux lignes.");
-  auto accounts = store::cached_statement(db, "SELECT length(numero) FROM comptes WHERE numero = ?1");
-  if (!accounts) return make_error(accounts.error());
   Fcfa debit, credit;
   for (std::size_t i = 0; i < piece.lignes.size(); ++i) {
     const Ligne& ligne = piece.lignes[i];
-    if (auto checked = check_line(*accounts, ligne, i + 1); !checked) return checked;
+    if (auto checked = check_line(db, ligne, i + 1); !checked) return checked;
     auto new_debit = debit.plus(ligne.debit);
     auto new_credit = credit.plus(ligne.credit);
     if (!new_debit || !new_credit) {

@@ -2,8 +2,6 @@
 // when it is validated. Each refusal is one French sentence.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +9,7 @@
 #include "core/money.h"
 #include "core/result.h"
 #include "ledger/piece.h"
+#include "store/session.h"
 
 namespace ledger {
 
@@ -28,10 +27,10 @@ std::string format_francs(core::Fcfa amount);
 // the first refusal, e.g. "Pièce déséquilibrée : débit 1 000 FCFA, crédit
 // 900 FCFA (écart 100 FCFA)." or "Ligne 2 : le compte 999 n'existe pas dans
 // le plan comptable.", or with SQLite's message.
-Result<void> check_piece(sqlite3* db, const Piece& piece);
+Result<void> check_piece(store::Session& db, const Piece& piece);
 
 // The date alone: a real day in a fiscal year that is not closed.
-Result<void> check_date(sqlite3* db, std::string_view date);
+Result<void> check_date(store::Session& db, std::string_view date);
 
 // An amount of line `line` (1-based) as stored in a REAL column: a whole,
 // non-negative number of francs within 2^53, or a refusal naming the line.

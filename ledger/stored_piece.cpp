@@ -1,9 +1,6 @@
 #include "ledger/stored_piece.h"
 
 #include "ledger/rules.h"
-#include "store/row_reader.h"
-#include "store/statement.h"
-#include "store/statement_cache.h"
 
 namespace ledger {
 
@@ -11,51 +8,44 @@ namespace {
 
 // Text columns are read leniently here (a file altered by hand may hold a
 // number where a text was): the checks of the books decide what is wrong.
-std::string text_of(sqlite3_stmt* stmt, int index) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-  return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index))) : "";
-}
+std::string text_of(const store::Rows& rows, int index) { return std::string(rows.text(index)); }
 
-Result<void> load_lines(sqlite3* db, StoredPiece& piece) {
-  auto statement = store::cached_statement(
-      db, "SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id");
-  if (!statement) return make_error(statement.error());
-  if (auto bound = statement->bind_text(1, piece.cle); !bound) return bound;
+Result<void> load_lines(store::Session& db, StoredPiece& piece) {
+  auto rows = db.query("SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id",
+                       {piece.cle});
+  if (!rows) return make_error(rows.error());
+  store::Rows& r = **rows;
   while (true) {
-    auto row = statement->step();
+    auto row = r.next();
     if (!row) return make_error(row.error());
     if (!*row) return {};
-    sqlite3_stmt* s = statement->get();
-    piece.lignes.push_back(StoredLigne{text_of(s, 0), text_of(s, 1), text_of(s, 2), sqlite3_column_double(s, 3),
-                                       sqlite3_column_double(s, 4)});
+    piece.lignes.push_back(StoredLigne{text_of(r, 0), text_of(r, 1), text_of(r, 2), r.real(3), r.real(4)});
   }
 }
 
 }  // namespace
 
-Result<std::optional<StoredPiece>> load_piece(sqlite3* db, std::int64_t id) {
-  auto statement = store::cached_statement(
-      db, "SELECT id, cle, numero, date, journal, libelle, reference, etat, contrepasse FROM pieces WHERE id = ?1");
-  if (!statement) return make_error(statement.error());
-  if (auto bound = statement->bind_int64(1, id); !bound) return make_error(bound.error());
-  auto row = statement->step();
+Result<std::optional<StoredPiece>> load_piece(store::Session& db, std::int64_t id) {
+  auto rows = db.query(
+      "SELECT id, cle, numero, date, journal, libelle, reference, etat, contrepasse FROM pieces WHERE id = ?1", {id});
+  if (!rows) return make_error(rows.error());
+  store::Rows& r = **rows;
+  auto row = r.next();
   if (!row) return make_error(row.error());
   if (!*row) return std::optional<StoredPiece>();
-  sqlite3_stmt* s = statement->get();
   StoredPiece piece;
-  piece.id = sqlite3_column_int64(s, 0);
-  piece.cle = text_of(s, 1);
-  if (sqlite3_column_type(s, 2) != SQLITE_NULL) piece.numero = text_of(s, 2);
-  piece.date = text_of(s, 3);
-  piece.journal = text_of(s, 4);
-  piece.libelle = text_of(s, 5);
-  piece.reference = text_of(s, 6);
-  piece.validee = text_of(s, 7) == "validee";
-  if (sqlite3_column_type(s, 8) != SQLITE_NULL) piece.contrepasse = sqlite3_column_int64(s, 8);
+  piece.id = r.int64(0);
+  piece.cle = text_of(r, 1);
+  if (!r.is_null(2)) piece.numero = text_of(r, 2);
+  piece.date = text_of(r, 3);
+  piece.journal = text_of(r, 4);
+  piece.libelle = text_of(r, 5);
+  piece.reference = text_of(r, 6);
+  piece.validee = text_of(r, 7) == "validee";
+  if (!r.is_null(8)) piece.contrepasse = r.int64(8);
   if (auto lines = load_lines(db, piece); !lines) return make_error(lines.error());
   return std::optional<StoredPiece>(std::move(piece));
 }
-
 Result<Piece> as_piece(const StoredPiece& stored) {
   Piece piece{stored.date, stored.journal, stored.libelle, stored.reference, {}};
   for (std::size_t i = 0; i < stored.lignes.size(); ++i) {

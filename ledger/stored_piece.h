@@ -1,8 +1,6 @@
 // A voucher as the database holds it: its header and its lines.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "core/result.h"
 #include "ledger/piece.h"
+#include "store/session.h"
 
 namespace ledger {
 
@@ -35,8 +34,8 @@ struct StoredPiece {
 };
 
 // The voucher `id` with its lines, or nothing when there is none. Fails with
-// SQLite's message.
-Result<std::optional<StoredPiece>> load_piece(sqlite3* db, std::int64_t id);
+// the engine's text.
+Result<std::optional<StoredPiece>> load_piece(store::Session& db, std::int64_t id);
 
 // The voucher as a Piece: each stored amount must be whole francs and every
 // line must carry the voucher's date. Refusals as check_piece words them.

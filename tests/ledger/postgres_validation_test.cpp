@@ -1,0 +1,238 @@
+// Workstations validating at once on one PostgreSQL database, and a server
+// stopped dead in the middle of a validation: numbers stay gapless and
+// unique, the chain stays one chain, a batch is validated wholly or not at
+// all.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "core/json.h"
+#include "ledger/books.h"
+#include "ledger/commands.h"
+#include "store/postgres/session.h"
+#include "tests/store/child_process.h"
+#include "tests/store/pg_schema.h"
+
+namespace {
+
+using namespace store_test;
+
+ledger::Piece voucher(const std::string& reference) {
+  return ledger::Piece{"2025-03-10",
+                       "OD",
+                       "Écriture concurrente",
+                       reference,
+                       {{"6011", "a", *core::Fcfa::of(1500), {}}, {"4011", "b", {}, *core::Fcfa::of(1500)}}};
+}
+
+// The first value of `sql` through a plain connection.
+std::string value(const std::string& conninfo, const std::string& sql) {
+  auto connection = store::postgres::Connection::open(conninfo);
+  if (!connection) return "no connection";
+  auto result = connection->query(sql);
+  if (!result || result->rows() == 0) return "no value";
+  return std::string(result->text(0, 0));
+}
+
+Json check_journal(const std::string& conninfo) {
+  auto session = store::postgres::Session::open(conninfo);
+  if (!session) return Json{{"error", session.error()}};
+  auto answer = ledger::verifier_journal(**session, Json::object());
+  if (!answer) return Json{{"error", answer.error()}};
+  return Json::parse(answer->text);
+}
+
+constexpr int kWorkstations = 4;
+constexpr int kVouchersEach = 1000;
+
+// Child body: once started, adds and validates one voucher at a time, then
+// reports "<validated> <failures> <first failure>".
+[[noreturn]] void validate_many(const std::string& conninfo, const std::string& who, int start_fd, int report_fd) {
+  auto session = store::postgres::Session::open(conninfo);
+  if (!session) {
+    write_all(report_fd, "r0 1 " + session.error());
+    _exit(0);
+  }
+  write_all(report_fd, "r");
+  char go;
+  (void)!read(start_fd, &go, 1);
+  int validated = 0, failed = 0;
+  std::string first;
+  for (int i = 0; i < kVouchersEach; ++i) {
+    auto id = ledger::add_piece(**session, voucher(who + std::to_string(i)));
+    auto done = id ? ledger::validate(**session, {*id}) : Result<std::vector<std::int64_t>>(make_error(id.error()));
+    if (done) {
+      ++validated;
+    } else if (failed++ == 0) {
+      first = done.error();
+    }
+  }
+  write_all(report_fd, std::to_string(validated) + " " + std::to_string(failed) + " " + first);
+  _exit(0);
+}
+
+TEST(PostgresValidation, FourWorkstationsNeverShareOrSkipANumber) {
+  const auto server = test_server();
+  if (!server) GTEST_SKIP() << kNoServer;
+  PgSchema schema(*server);
+  ASSERT_TRUE(store::postgres::Session::open(schema.conninfo()).ok());  // the schema, made once
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  pid_t children[kWorkstations];
+  int reports[kWorkstations];
+  for (int p = 0; p < kWorkstations; ++p) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    children[p] = fork();
+    ASSERT_NE(children[p], -1);
+    if (children[p] == 0) {
+      close(start[1]);
+      close(report[0]);
+      validate_many(schema.conninfo(), "p" + std::to_string(p) + "-", start[0], report[1]);
+    }
+    close(report[1]);
+    reports[p] = report[0];
+  }
+  close(start[0]);
+  for (int p = 0; p < kWorkstations; ++p) {
+    char ready = 0;
+    ASSERT_EQ(read(reports[p], &ready, 1), 1);
+    ASSERT_EQ(ready, 'r');
+  }
+  close(start[1]);  // every workstation starts now
+
+  for (int p = 0; p < kWorkstations; ++p) {
+    std::istringstream report(read_all(reports[p]));
+    close(reports[p]);
+    const int status = wait_for(children[p]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int validated = -1, failed = -1;
+    std::string first;
+    report >> validated >> failed;
+    std::getline(report, first);
+    EXPECT_EQ(failed, 0) << "workstation " << p << ":" << first;
+    EXPECT_EQ(validated, kVouchersEach);
+  }
+  const std::string total = std::to_string(kWorkstations * kVouchersEach);
+  const std::string conninfo = schema.conninfo();
+  EXPECT_EQ(value(conninfo, "SELECT count(*) FROM pieces WHERE etat = 'validee'"), total);
+  EXPECT_EQ(value(conninfo, "SELECT count(DISTINCT numero) FROM pieces"), total);
+  EXPECT_EQ(value(conninfo, "SELECT max(CAST(substr(numero, 9) AS integer)) FROM pieces"), total);
+  EXPECT_EQ(value(conninfo, "SELECT max(rang) || ' ' || count(DISTINCT rang) FROM pieces"), total + " " + total);
+  // The four workstations' vouchers interleave in one chain.
+  EXPECT_EQ(value(conninfo, "SELECT count(DISTINCT substr(reference, 1, 2)) FROM pieces WHERE rang <= 200"), "4");
+  const Json check = check_journal(conninfo);
+  EXPECT_EQ(check["ok"], true) << check.dump();
+  EXPECT_EQ(check["pieces_verifiees"], kWorkstations * kVouchersEach);
+}
+
+// A cluster of the test's own, so stopping it disturbs no other test.
+class OwnCluster {
+ public:
+  OwnCluster() : dir_("/tmp/tamarel-pgstop-" + std::to_string(getpid())) {
+    started_ = run("start") == 0;
+  }
+  ~OwnCluster() { (void)run("stop"); }
+  bool started() const { return started_; }
+  // The throwaway cluster runs with synchronous_commit off; this test's
+  // sessions turn it on, so an acknowledged COMMIT is in the log before the
+  // server dies (fsync off only skips the disk, and the machine survives).
+  std::string conninfo() const {
+    return "host=" + dir_ + " user=tamarel dbname=postgres options='-csynchronous_commit=on'";
+  }
+
+  // The server killed without a shutdown (no checkpoint, sessions cut),
+  // then started again: it recovers from its write-ahead log.
+  int stop_dead() { return pg_ctl("-m immediate -w stop"); }
+  int restart() {
+    return pg_ctl("-l " + dir_ + "/server.log -w -t 30 start -o \"-c listen_addresses='' -k '" + dir_ +
+                  "' -c fsync=off -c synchronous_commit=off -c full_page_writes=off\"");
+  }
+
+ private:
+  int run(const std::string& action) {
+    return std::system((std::string(TAMAREL_SOURCE_DIR) + "/scripts/pg-test-cluster.sh " + action + " " + dir_ +
+                        " >/dev/null 2>&1")
+                           .c_str());
+  }
+  int pg_ctl(const std::string& arguments) {
+    const std::string owner = getuid() == 0 ? "runuser -u nobody -- " : "";
+    return std::system((owner + "/usr/lib/postgresql/15/bin/pg_ctl -D " + dir_ + "/data " + arguments + " >/dev/null 2>&1").c_str());
+  }
+  std::string dir_;
+  bool started_ = false;
+};
+
+constexpr int kBatch = 400;
+
+TEST(PostgresValidation, AServerStoppedDeadDuringABatchKeepsItWhollyValidatedOrWhollyDraft) {
+  OwnCluster cluster;
+  ASSERT_TRUE(cluster.started());
+  const std::string conninfo = cluster.conninfo();
+  // A workstation that stays open through every stop and start.
+  auto survivor = store::postgres::Session::open(conninfo);
+  ASSERT_TRUE(survivor.ok()) << survivor.error();
+  int interrupted = 0;
+  const int delays_ms[] = {5, 60, 250};
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    std::vector<std::int64_t> ids;
+    {
+      auto session = store::postgres::Session::open(conninfo);
+      ASSERT_TRUE(session.ok()) << session.error();
+      for (int i = 0; i < kBatch; ++i) {
+        auto id = ledger::add_piece(**session, voucher("t" + std::to_string(trial) + "-" + std::to_string(i)));
+        ASSERT_TRUE(id.ok()) << id.error();
+        ids.push_back(*id);
+      }
+    }
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      close(report[0]);
+      auto session = store::postgres::Session::open(conninfo);
+      if (!session) _exit(3);
+      write_all(report[1], "g");
+      auto done = ledger::validate(**session, ids);
+      write_all(report[1], done ? "validated" : "refused: " + done.error());
+      _exit(0);
+    }
+    close(report[1]);
+    char go = 0;
+    ASSERT_EQ(read(report[0], &go, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delays_ms[trial]));
+    ASSERT_EQ(cluster.stop_dead(), 0);
+    const std::string outcome = read_all(report[0]);
+    close(report[0]);
+    wait_for(child);
+    ASSERT_EQ(cluster.restart(), 0);
+
+    const std::string where = "WHERE reference LIKE 't" + std::to_string(trial) + "-%'";
+    const std::string states = value(conninfo, "SELECT string_agg(DISTINCT etat, ',') FROM pieces " + where);
+    if (outcome == "validated") {
+      EXPECT_EQ(states, "validee");
+    } else {
+      ++interrupted;
+      // The refusal the workstation saw is one of ours, not the server's.
+      EXPECT_TRUE(outcome.ends_with(": La connexion au serveur de base de données a été perdue.")) << outcome;
+      EXPECT_EQ(states, "brouillard");
+    }
+    const Json check = check_journal(conninfo);
+    EXPECT_EQ(check["ok"], true) << check.dump();
+    EXPECT_EQ(value(conninfo, "SELECT count(*) = coalesce(max(rang), 0) FROM pieces WHERE etat = 'validee'"), "t");
+    // The open workstation carries on over a new connection.
+    auto added = ledger::add_piece(**survivor, voucher("survivor-" + std::to_string(trial)));
+    EXPECT_TRUE(added.ok()) << added.error();
+  }
+  // At least one stop landed inside a validation (a batch this size takes
+  // far longer than the first delay).
+  EXPECT_GT(interrupted, 0);
+}
+
+}  // namespace
