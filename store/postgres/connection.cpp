@@ -48,6 +48,22 @@ Outcome<Connection> Connection::open(const std::string& conninfo) {
   return connection;
 }
 
+Outcome<Connection> Connection::open(const std::vector<std::pair<std::string, std::string>>& keywords) {
+  std::vector<const char*> names, values;
+  for (const auto& [name, value] : keywords) {
+    names.push_back(name.c_str());
+    values.push_back(value.c_str());
+  }
+  names.push_back(nullptr);
+  values.push_back(nullptr);
+  // expand_dbname 0: a database name is a name, never read as a connection string.
+  Connection connection(PQconnectdbParams(names.data(), values.data(), 0));
+  if (connection.conn_ == nullptr || PQstatus(connection.get()) != CONNECTION_OK) return connection_error(connection.get(), "");
+  auto setup = connection.exec(kSessionSetup);
+  if (!setup) return setup.error();
+  return connection;
+}
+
 Outcome<Done> Connection::reopen() {
   PQreset(conn_.get());
   if (PQstatus(conn_.get()) != CONNECTION_OK) return connection_error(conn_.get(), "");
@@ -81,6 +97,33 @@ Outcome<QueryResult> Connection::query(std::string_view sql, const std::vector<P
   QueryResult result(raw);
   if (raw == nullptr || !succeeded(raw)) return statement_error(conn_.get(), raw);
   return result;
+}
+
+Outcome<Done> Connection::copy_in(std::string_view copy_sql, const std::function<CopyStep(std::string& chunk)>& next) {
+  QueryResult started(PQexec(conn_.get(), std::string(copy_sql).c_str()));
+  if (PQresultStatus(started.raw()) != PGRES_COPY_IN) return statement_error(conn_.get(), started.raw());
+  std::string chunk;
+  CopyStep step = CopyStep::more;
+  while (step == CopyStep::more) {
+    chunk.clear();
+    step = next(chunk);
+    if (step != CopyStep::abort && !chunk.empty() &&
+        PQputCopyData(conn_.get(), chunk.data(), static_cast<int>(chunk.size())) != 1) {
+      step = CopyStep::abort;  // the connection broke: PQgetResult below tells how
+      break;
+    }
+  }
+  // On a broken connection this fails too, and the results below say why.
+  (void)PQputCopyEnd(conn_.get(), step == CopyStep::abort ? "the rows could not be read" : nullptr);
+  std::optional<ServerError> failure;
+  while (PGresult* raw = PQgetResult(conn_.get())) {
+    QueryResult result(raw);
+    if (!failure && !succeeded(raw)) failure = statement_error(conn_.get(), raw);
+  }
+  if (failure) return *failure;
+  if (!alive()) return connection_error(conn_.get(), kConnectionLost);
+  if (step != CopyStep::done) return ServerError{"57014", "", "the COPY was abandoned"};
+  return Done{};
 }
 
 int QueryResult::affected_rows() const {

@@ -8,10 +8,12 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/postgres/query_result.h"
@@ -31,6 +33,11 @@ class Connection {
   // does not tell these apart by code).
   static Outcome<Connection> open(const std::string& conninfo);
 
+  // The same, from libpq keywords and values ({"host", "compta.local"},
+  // {"password", ...}): each value reaches libpq as it is, whatever quotes,
+  // spaces or backslashes it holds. (store/engine_choice.h builds them.)
+  static Outcome<Connection> open(const std::vector<std::pair<std::string, std::string>>& keywords);
+
   // Runs `sql`, one or more statements without parameters, as one simple
   // query (the server runs them in one implicit transaction unless they
   // hold their own). Fails with the first statement's ServerError.
@@ -41,6 +48,18 @@ class Connection {
   // never spliced into the text. A parameter holding a NUL byte is refused
   // with sqlstate "22021" before anything is sent: libpq would cut it there.
   Outcome<QueryResult> query(std::string_view sql, const std::vector<Parameter>& parameters = {});
+
+  // What a COPY's producer says after filling its chunk.
+  enum class CopyStep { more, done, abort };
+
+  // Runs `copy_sql`, a COPY ... FROM STDIN in text format, sending the rows
+  // `next` writes: it is called with an empty buffer, fills it with whole
+  // rows and answers more (send and call again), done (send, then end the
+  // COPY) or abort (end the COPY as failed: the statement, and the
+  // transaction around it, fail). Fails with the server's ServerError (a row
+  // refused by a constraint surfaces here), or with sqlstate "57014" when
+  // the producer aborted.
+  Outcome<Done> copy_in(std::string_view copy_sql, const std::function<CopyStep(std::string& chunk)>& next);
 
   // False once the server is gone (killed, restarted, network cut); a
   // statement that meets a lost connection fails with sqlstate "08006".

@@ -21,6 +21,7 @@ class QueryResult {
             static_cast<std::size_t>(PQgetlength(result_.get(), row, column))};
   }
   std::string_view column_name(int column) const { return PQfname(result_.get(), column); }
+  const PGresult* raw() const { return result_.get(); }
   // Rows an INSERT, UPDATE or DELETE touched (0 for other statements).
   int affected_rows() const;
 
