@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -128,6 +129,67 @@ TEST(PostgresValidation, FourWorkstationsNeverShareOrSkipANumber) {
   const Json check = check_journal(conninfo);
   EXPECT_EQ(check["ok"], true) << check.dump();
   EXPECT_EQ(check["pieces_verifiees"], kWorkstations * kVouchersEach);
+}
+
+// One draft validated, changed or deleted by two workstations at once: the
+// second waits for the first, then is refused in French; nothing is lost.
+TEST(PostgresValidation, ADraftTakenByTwoWorkstationsAtOnceIsValidatedOnce) {
+  const auto server = test_server();
+  if (!server) GTEST_SKIP() << kNoServer;
+  PgSchema schema(*server);
+  auto first = store::postgres::Session::open(schema.conninfo());
+  auto second = store::postgres::Session::open(schema.conninfo());
+  ASSERT_TRUE(first.ok() && second.ok());
+  struct Race {
+    const char* name;
+    std::function<std::string(store::Session&, std::int64_t)> second_does;
+    std::string refusal;
+  };
+  const Race races[] = {
+      {"validate", [](store::Session& s, std::int64_t id) {
+         auto done = ledger::validate(s, {id});
+         return done ? std::string("accepted") : done.error();
+       },
+       "La pièce OD-2025-000N est déjà validée."},
+      {"update", [](store::Session& s, std::int64_t id) {
+         auto done = ledger::update_piece(s, id, voucher("changed"));
+         return done ? std::string("accepted") : done.error();
+       },
+       "Pièce validée : son en-tête ne peut plus être modifié (corrigez-la par une contre-passation)."},
+      {"delete", [](store::Session& s, std::int64_t id) {
+         auto done = ledger::delete_piece(s, id);
+         return done ? std::string("accepted") : done.error();
+       },
+       // Its lines have moved to the number meanwhile: the header's guard refuses.
+       "Pièce validée : elle ne peut pas être supprimée (corrigez-la par une contre-passation)."},
+  };
+  int n = 0;
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.name);
+    const std::string numero = "OD-2025-000" + std::to_string(++n);
+    auto id = ledger::add_piece(**first, voucher(race.name));
+    ASSERT_TRUE(id.ok()) << id.error();
+    std::string answer;
+    {
+      // The first workstation validates inside a transaction still open...
+      auto open = store::Transaction::begin(**first);
+      ASSERT_TRUE(open.ok());
+      ASSERT_TRUE(ledger::validate(**first, {*id}).ok());
+      // ...while the second takes the same draft, and waits.
+      std::thread other([&] { answer = race.second_does(**second, *id); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_EQ(answer, "");
+      ASSERT_TRUE(open->commit().ok());
+      other.join();
+    }
+    std::string expected = race.refusal;
+    if (auto at = expected.find("OD-2025-000N"); at != std::string::npos) expected.replace(at, 12, numero);
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(value(schema.conninfo(), "SELECT numero || ' ' || etat FROM pieces WHERE id = " + std::to_string(*id)),
+              numero + " validee");
+    EXPECT_EQ(value(schema.conninfo(), "SELECT count(*) FROM ecritures WHERE piece = '" + numero + "'"), "2");
+  }
+  EXPECT_EQ(check_journal(schema.conninfo())["ok"], true);
 }
 
 // A cluster of the test's own, so stopping it disturbs no other test.
