@@ -10,8 +10,10 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ledger/books.h"
 #include "reports/closing.h"
 #include "reports/document.h"
 #include "reports/export.h"
@@ -468,6 +470,40 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     ASSERT_TRUE(here.ok() && there.ok()) << rapport;
     EXPECT_EQ(reports::to_csv(*there), reports::to_csv(*here)) << rapport;
   }
+}
+
+// Two workstations closing the same year at once: the closing waits for
+// the other's to end, then meets the closed year; one à-nouveaux voucher.
+TEST(SharedServer, TwoWorkstationsClosingAtOnceCloseTheYearOnce) {
+  const auto server = store_test::test_server();
+  if (!server) GTEST_SKIP() << store_test::kNoServer;
+  store_test::PgSchema schema(*server);
+  std::vector<std::unique_ptr<store::postgres::Session>> stations;
+  for (int i = 0; i < 2; ++i) {
+    auto opened = store::postgres::Session::open(schema.conninfo());
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    stations.push_back(std::move(opened).value());
+  }
+  for (int day = 1; day <= 20; ++day) {
+    ledger::Piece piece{"2025-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day), "BQ", "Frais", "",
+                        {{"6318", "Frais", *core::Fcfa::of(1000 * day), {}}, {"5211", "Banque", {}, *core::Fcfa::of(1000 * day)}}};
+    auto id = ledger::add_piece(*stations[0], piece);
+    ASSERT_TRUE(id.ok()) << id.error();
+    ASSERT_TRUE(ledger::validate(*stations[0], {*id}).ok());
+  }
+  std::vector<Result<Json>> answers(2, Json());
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] { answers[i] = reports::any_engine::cloturer_exercice(*stations[i], {{"exercice", 2025}}); });
+  }
+  for (auto& thread : threads) thread.join();
+  const int closed = static_cast<int>(answers[0].ok()) + static_cast<int>(answers[1].ok());
+  ASSERT_EQ(closed, 1);
+  const Result<Json>& refused = answers[0].ok() ? answers[1] : answers[0];
+  EXPECT_EQ(refused.error(), "L'exercice 2025 est déjà clôturé.");
+  auto vouchers = schema.connect().query("SELECT count(*) FROM pieces WHERE journal = 'AN'");
+  ASSERT_TRUE(vouchers.ok());
+  EXPECT_EQ(vouchers->text(0, 0), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, Statements,
