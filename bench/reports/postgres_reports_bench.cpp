@@ -60,7 +60,12 @@ class Server {
   }
   ~Server() {
     session_.reset();
-    if (auto admin = store::postgres::Connection::open(server_)) (void)admin->exec("DROP SCHEMA " + kSchema + " CASCADE");
+    // TAMAREL_BENCH_KEEP=1 keeps the journal on a server of one's own, to
+    // look at the plans with psql afterwards.
+    const char* keep = std::getenv("TAMAREL_BENCH_KEEP");
+    if (keep == nullptr || !dir_.empty()) {
+      if (auto admin = store::postgres::Connection::open(server_)) (void)admin->exec("DROP SCHEMA " + kSchema + " CASCADE");
+    }
     if (!dir_.empty()) (void)std::system(script("stop").c_str());
   }
 
@@ -181,10 +186,25 @@ void BM_Postgres_GetBalance(benchmark::State& state) {
   if (psql_median > 0) state.counters["vs_psql"] = median(times) / psql_median;
 }
 
+// A page of the grand livre (500 lines) in the middle of the journal: the
+// lines come in account, date, id order from the cursor on, however long
+// the journal; shown beside get_balance, not a target.
+void BM_Postgres_GrandLivrePage(benchmark::State& state) {
+  store::Session& session = server().session();
+  const Json page{{"du", "2026-01-01"}, {"au", "2026-12-31"}, {"apres", "4431|2026-06-15|0"}};
+  for (auto _ : state) {
+    auto answer = reports::any_engine::get_grand_livre(session, page);
+    if (!answer) state.SkipWithError(answer.error().c_str());
+    benchmark::DoNotOptimize(answer);
+  }
+}
+
 }  // namespace
 
 // psql first: the ratio is taken on get_balance's line.
 BENCHMARK(BM_Postgres_PsqlSameQuery)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
 BENCHMARK(BM_Postgres_GetBalance)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
+
+BENCHMARK(BM_Postgres_GrandLivrePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
