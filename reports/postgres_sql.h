@@ -33,8 +33,8 @@ inline constexpr EngineSql kSql = {
     // database's collation: its order and the cursor's comparison agree
     // whatever it is, and for account numbers (digits) and dates (ISO
     // texts) every collation gives the byte order SQLite gives. (Asked in
-    // COLLATE "C" the server would sort the whole span for each page: 0.7
-    // s a page on 1,000,000 lines, against 0.04 s.)
+    // COLLATE "C" the server would sort the whole span for each page: its
+    // lines took 0.7 s on 1,000,000 lines, against 0.04 s.)
     .grand_livre_lines =
         "SELECT e.id, e.compte, e.date, COALESCE(p.numero, e.piece), COALESCE(NULLIF(e.libelle, ''), p.libelle),"
         " e.debit, e.credit, COALESCE(c.intitule, '')"
