@@ -17,10 +17,13 @@
 #include "reports/closing.h"
 #include "reports/document.h"
 #include "reports/export.h"
+#include "reports/invoice.h"
 #include "reports/report_commands.h"
 #include "store/postgres/copy_from_sqlite.h"
+#include "store/record_commands.h"
 #include "tests/ledger/engine_fixture.h"
 #include "tests/reports/exemple_fixture.h"
+#include "trade/commands.h"
 
 using reports::Amount;
 
@@ -378,9 +381,10 @@ TEST_P(Statements, BalanceIsThePlainSumOfTheLines) {
   }
 }
 
-// The example's books in a local file, with a few articles and purchases,
-// copied to an empty server: every report reads the same there, to the
-// byte (the JSON of each command, and each export's CSV).
+// The example's books in a local file, with a few articles, purchases, a
+// return to the supplier and a sale, copied to an empty server: every
+// report reads the same there, to the byte (the JSON of each command, each
+// export's CSV and the sale's invoice).
 TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
   const auto server = store_test::test_server();
   if (!server) GTEST_SKIP() << store_test::kNoServer;
@@ -425,6 +429,27 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
+  // Trade on the file: goods bought and received, part sent back, a sale
+  // validated (its invoice is compared below).
+  auto trade_call = [&](const std::string& name, const Json& args) {
+    for (const auto& [command, function] : trade::commands()) {
+      if (command != name) continue;
+      auto answer = function(local, args);
+      EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
+      return answer.ok() ? *answer : Json();
+    }
+    ADD_FAILURE() << "no command " << name;
+    return Json();
+  };
+  ASSERT_TRUE(store::add_article(local, store::Article{std::nullopt, "MAR-A", "Marchandise A", 0, 0, 0, "Marchandises"}).ok());
+  const Json achat = trade_call("add_achat_detaille", {{"achat", {{"date", "2025-01-06"}, {"fournisseur", "Diallo"}, {"reference", "F-002"},
+      {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 300}, {"prix_unitaire", 10000}}})}}}});
+  trade_call("recevoir_achat", {{"id", achat["achat"]["id"]}});
+  trade_call("retourner_achat", {{"id", achat["achat"]["id"]}, {"date", "2025-01-08"},
+                                 {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 20}}})}});
+  const std::int64_t sale = trade_call("add_vente", {{"vente", {{"date", "2025-01-10"}, {"client", "Kone"},
+      {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 200}, {"prix_unitaire", 22500}}})}}}})["vente"]["id"];
+  trade_call("valider_vente", {{"id", sale}});
 
   store_test::PgSchema schema(*server);
   auto session = store::postgres::Session::open(schema.conninfo());  // migrates the empty schema
@@ -461,6 +486,19 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     ASSERT_TRUE(there.ok()) << c.name << ": " << there.error();
     EXPECT_EQ(there->dump(), here->dump()) << c.name;
   }
+  // The cases hold what they should: the return among the purchases.
+  const Json purchases = reports::any_engine::get_journal_achats(**session, kJanuary).value();
+  ASSERT_EQ(purchases["achats"].size(), 4u);
+  EXPECT_EQ(purchases["achats"][3]["statut"], "Retour fournisseur");
+  EXPECT_EQ(purchases["achats"][3]["montant"], -236000);
+  auto invoice_here = reports::any_engine::invoice_document(file, sale, "SARL Exemple");
+  auto invoice_there = reports::any_engine::invoice_document(**session, sale, "SARL Exemple");
+  ASSERT_TRUE(invoice_here.ok()) << invoice_here.error();
+  ASSERT_TRUE(invoice_there.ok()) << invoice_there.error();
+  EXPECT_EQ(invoice_there->title, invoice_here->title);
+  EXPECT_EQ(invoice_there->period, invoice_here->period);
+  EXPECT_EQ(reports::to_csv(*invoice_there), reports::to_csv(*invoice_here));
+  EXPECT_EQ(*reports::any_engine::invoice_file_name(**session, sale), *reports::any_engine::invoice_file_name(file, sale));
   for (const char* rapport : {"bilan", "compte_resultat", "balance", "grand_livre", "etat_stocks", "journal_achats"}) {
     auto request = reports::read_export_request(
         {{"rapport", rapport}, {"format", "csv"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"brouillard", true}});
