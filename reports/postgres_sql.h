@@ -34,13 +34,14 @@ inline constexpr EngineSql kSql = {
     // whatever it is, and for account numbers (digits) and dates (ISO
     // texts) every collation gives the byte order SQLite gives. (Asked in
     // COLLATE "C" the server would sort the whole span for each page: its
-    // lines took 0.7 s on 1,000,000 lines, against 0.04 s.)
+    // lines took 0.7 s on 1,000,000 lines, against 0.04 s.) An account
+    // asked for starts the index scan at its number.
     .grand_livre_lines =
         "SELECT e.id, e.compte, e.date, COALESCE(p.numero, e.piece), COALESCE(NULLIF(e.libelle, ''), p.libelle),"
         " e.debit, e.credit, COALESCE(c.intitule, '')"
         " FROM ecritures e JOIN pieces p ON p.cle = e.piece LEFT JOIN comptes c ON c.numero = e.compte"
         " WHERE e.date BETWEEN ?1 AND ?2 AND (?3::bigint <> 0 OR p.etat = 'validee')"
-        " AND (?4::text IS NULL OR starts_with(e.compte, ?4::text))"
+        " AND (?4::text IS NULL OR (e.compte >= ?4::text AND starts_with(e.compte, ?4::text)))"
         " AND (?5::text IS NULL OR (e.compte, e.date, e.id) > (?5::text, ?6::text, ?7::bigint))"
         " ORDER BY e.compte, e.date, e.id LIMIT ?8",
     .balance_before =
