@@ -26,7 +26,7 @@ struct BalanceRow {
 };
 
 // One row per account with lines in the range, ordered by account number
-// (as text). Fails with the session's text.
+// (as bytes, on both engines). Fails with the session's text.
 Result<std::vector<BalanceRow>> balance_rows(store::Session& db, const Range& range);
 
 // The same as account totals.
