@@ -2,17 +2,19 @@
 #include "reports/closing.h"
 
 #include "ledger/books.h"
-#include "ledger/transaction.h"
+#include "ledger/engine_sql.h"
 #include "reports/arguments.h"
+#include "reports/engine_sql.h"
 #include "reports/ledger_totals.h"
 #include "reports/layout.h"
 #include "reports/query.h"
 #include "reports/statements.h"
+#include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
 
-Result<std::int64_t> single_integer(sqlite3* db, const char* sql, int year) {
+Result<std::int64_t> single_integer(store::Session& db, const char* sql, int year) {
   auto query = Query::prepare(db, sql);
   if (!query) return make_error(query.error());
   query->integer(1, year).text(2, year_start(year)).text(3, year_end(year));
@@ -22,9 +24,9 @@ Result<std::int64_t> single_integer(sqlite3* db, const char* sql, int year) {
 }
 
 // Why the exercice cannot be closed, or nothing.
-Result<std::string> refusal(sqlite3* db, int year, const AccountTotals& totals) {
+Result<std::string> refusal(store::Session& db, int year, const AccountTotals& totals) {
   const std::string n = std::to_string(year);
-  auto closed = single_integer(db, "SELECT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = ?1 AND ?2 <> ?3)", year);
+  auto closed = single_integer(db, "SELECT CAST(EXISTS (SELECT 1 FROM exercices_clos WHERE annee = ?1 AND ?2 <> ?3) AS INTEGER)", year);
   if (!closed) return make_error(closed.error());
   if (*closed) return "L'exercice " + n + " est déjà clôturé.";
   auto open_before = single_integer(
@@ -74,7 +76,14 @@ ledger::Piece opening_voucher(int year, const AccountTotals& totals, Amount resu
   return piece;
 }
 
-Result<Json> close_in(sqlite3* db, int year) {
+Result<Json> close_in(store::Session& db, int year) {
+  // On a shared server, validations wait until the closing ends (and then
+  // meet the closed year), so none slips into the year between the totals
+  // read here and the year closed. SQLite's transaction holds the file.
+  if (const std::string_view lock = ledger::engine_sql(db).lock_chain; !lock.empty()) {
+    auto locked = db.exec(lock);
+    if (!locked) return make_error("Impossible de lire le journal : " + locked.error());
+  }
   auto totals = account_totals(db, {year_start(year), year_end(year), false});
   if (!totals) return make_error("Impossible de lire le journal : " + totals.error());
   auto why = refusal(db, year, *totals);
@@ -96,31 +105,40 @@ Result<Json> close_in(sqlite3* db, int year) {
     if (!row) return make_error(row.error());
     numero = query->text_at(0);
   }
-  auto record = Query::prepare(db, "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (?1, ?2, ?3)");
-  if (!record) return make_error(record.error());
-  record->integer(1, year).integer(2, result);
-  if (numero.is_string()) record->text(3, numero.get<std::string>());
-  if (auto done = record->step(); !done) return make_error(done.error());
-  auto close = Query::prepare(
-      db, "INSERT INTO exercices_clos (annee, clos_le) VALUES (?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))");
+  // The year closed first: the result recorded refers to it.
+  auto close = Query::prepare(db, engine_sql(db).close_year);
   if (!close) return make_error(close.error());
   close->integer(1, year);
   if (auto done = close->step(); !done) return make_error(done.error());
+  auto record = Query::prepare(db, "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (?1, ?2, ?3)");
+  if (!record) return make_error(record.error());
+  record->integer(1, year).integer(2, result).null(3);
+  if (numero.is_string()) record->text(3, numero.get<std::string>());
+  if (auto done = record->step(); !done) return make_error(done.error());
   return Json{{"exercice", year}, {"resultat", result}, {"piece", numero}};
 }
 
 }  // namespace
 
-Result<Json> cloturer_exercice(sqlite3* db, const Json& args) {
+namespace any_engine {
+
+Result<Json> cloturer_exercice(store::Session& db, const Json& args) {
   auto year = exercice_arg(args);
   if (!year) return make_error(year.error());
-  auto transaction = ledger::Transaction::begin(db);
+  auto transaction = store::Transaction::begin(db);
   if (!transaction) return make_error("Impossible de clôturer : " + transaction.error());
   auto closed = close_in(db, *year);
   if (!closed) return closed;  // the transaction's destructor undoes everything
   auto committed = transaction->commit();
   if (!committed) return make_error("Impossible de clôturer : " + committed.error());
   return closed;
+}
+
+}  // namespace any_engine
+
+Result<Json> cloturer_exercice(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::cloturer_exercice(session, args);
 }
 
 }  // namespace reports

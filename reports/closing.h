@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 
 namespace reports {
 
@@ -19,5 +20,11 @@ namespace reports {
 // (resultats_exercice) and the exercice is closed for good (exercices_clos),
 // after which no voucher can be added to or validated in it.
 Result<Json> cloturer_exercice(sqlite3* db, const Json& args);
+
+// The same on any engine (see report_commands.h for why it is not an
+// overload).
+namespace any_engine {
+Result<Json> cloturer_exercice(store::Session& db, const Json& args);
+}  // namespace any_engine
 
 }  // namespace reports

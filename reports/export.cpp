@@ -5,6 +5,7 @@
 
 #include "reports/arguments.h"
 #include "reports/report_commands.h"
+#include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
@@ -112,12 +113,12 @@ void fill_achats(Document& doc, const Json& data) {
   doc.rows.push_back({"", {text_cell(""), text_cell("Total"), text_cell(""), text_cell(""), figure(data["total"])}, true});
 }
 
-Result<void> fill_grand_livre(sqlite3* db, Document& doc, const ExportRequest& request) {
+Result<void> fill_grand_livre(store::Session& db, Document& doc, const ExportRequest& request) {
   doc.columns = {{"Date", false, 1}, {"Pièce", false, 1.4}, {"Libellé", false, 3}, {"Débit", true, 1.3},
                  {"Crédit", true, 1.3}, {"Solde", true, 1.4}};
   Json args{{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}, {"limite", 5000}};
   for (bool first = true;; first = false) {
-    auto page = get_grand_livre(db, args);
+    auto page = any_engine::get_grand_livre(db, args);
     if (!page) return make_error(page.error());
     fill_grand_livre_page(doc, *page, first);
     if ((*page)["suivant"].is_null()) return {};
@@ -156,7 +157,9 @@ std::string suggested_file_name(const ExportRequest& request) {
   return std::string(kind ? kind->file : "rapport") + "-" + request.au + "." + request.format;
 }
 
-Result<Document> report_document(sqlite3* db, const ExportRequest& request, const std::string& company,
+namespace any_engine {
+
+Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
                                  const std::string& today) {
   const Kind* kind = kind_of(request.rapport);
   if (!kind) return make_error("Ce rapport n'existe pas.");
@@ -169,29 +172,37 @@ Result<Document> report_document(sqlite3* db, const ExportRequest& request, cons
   Result<Json> data = Json(nullptr);
   if (request.rapport == "bilan") {
     doc.period = "Exercice " + std::to_string(year) + " — au " + format_date(request.au);
-    data = get_bilan(db, {{"exercice", year}, {"au", request.au}, {"brouillard", request.brouillard}});
+    data = any_engine::get_bilan(db, {{"exercice", year}, {"au", request.au}, {"brouillard", request.brouillard}});
     if (data) fill_bilan(doc, *data);
   } else if (request.rapport == "compte_resultat") {
     doc.period = "Exercice " + std::to_string(year) + " — " + doc.period;
-    data = get_compte_resultat(db, {{"exercice", year}, {"du", request.du}, {"au", request.au},
+    data = any_engine::get_compte_resultat(db, {{"exercice", year}, {"du", request.du}, {"au", request.au},
                                     {"brouillard", request.brouillard}});
     if (data) fill_resultat(doc, *data);
   } else if (request.rapport == "balance") {
-    data = get_balance(db, {{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}});
+    data = any_engine::get_balance(db, {{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}});
     if (data) fill_balance(doc, *data);
   } else if (request.rapport == "grand_livre") {
     auto filled = fill_grand_livre(db, doc, request);
     if (!filled) return make_error(filled.error());
   } else if (request.rapport == "etat_stocks") {
     doc.period = "Stock au " + format_date(today);
-    data = get_etat_stocks(db, Json::object());
+    data = any_engine::get_etat_stocks(db, Json::object());
     if (data) fill_stocks(doc, *data);
   } else {
-    data = get_journal_achats(db, {{"du", request.du}, {"au", request.au}});
+    data = any_engine::get_journal_achats(db, {{"du", request.du}, {"au", request.au}});
     if (data) fill_achats(doc, *data);
   }
   if (!data) return make_error(data.error());
   return doc;
+}
+
+}  // namespace any_engine
+
+Result<Document> report_document(sqlite3* db, const ExportRequest& request, const std::string& company,
+                                 const std::string& today) {
+  store::sqlite::Session session(db);
+  return any_engine::report_document(session, request, company, today);
 }
 
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path) {
@@ -204,13 +215,23 @@ Result<void> write_report_file(const Document& document, const std::string& form
   return {};
 }
 
-Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
-                       const std::string& today) {
+namespace any_engine {
+
+Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
+                       const std::string& company, const std::string& today) {
   auto document = report_document(db, request, company, today);
   if (!document) return make_error(document.error());
   auto written = write_report_file(*document, request.format, path);
   if (!written) return make_error(written.error());
   return Json(path);
+}
+
+}  // namespace any_engine
+
+Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
+                       const std::string& today) {
+  store::sqlite::Session session(db);
+  return any_engine::export_to(session, request, path, company, today);
 }
 
 SaveDialogText save_dialog_text(const ExportRequest& request) {

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "reports/document.h"
+#include "store/session.h"
 
 namespace reports {
 
@@ -55,5 +56,13 @@ SaveDialogText save_dialog_text(const ExportRequest& request);
 // Writes the document at `path` in the request's format. Fails with a
 // French sentence naming the file.
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path);
+
+// The same on any engine.
+namespace any_engine {
+Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
+                                 const std::string& today);
+Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
+                       const std::string& company, const std::string& today);
+}  // namespace any_engine
 
 }  // namespace reports

@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "reports/arguments.h"
+#include "reports/engine_sql.h"
 #include "reports/query.h"
 #include "reports/report_commands.h"
+#include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
@@ -35,22 +37,6 @@ std::optional<Cursor> parse_cursor(const std::string& text) {
   return cursor;
 }
 
-constexpr const char* kLines =
-    "SELECT e.id, e.compte, e.date, COALESCE(p.numero, e.piece), COALESCE(NULLIF(e.libelle, ''), p.libelle), e.debit, e.credit,"
-    " COALESCE(c.intitule, '')"
-    " FROM ecritures e JOIN pieces p ON p.cle = e.piece LEFT JOIN comptes c ON c.numero = e.compte"
-    " WHERE e.date BETWEEN ?1 AND ?2 AND (?3 OR p.etat = 'validee')"
-    " AND (?4 IS NULL OR e.compte GLOB ?4 || '*')"
-    " AND (?5 IS NULL OR (e.compte, e.date, e.id) > (?5, ?6, ?7))"
-    " ORDER BY e.compte, e.date, e.id LIMIT ?8";
-
-// Σ débit − crédit of `compte` from `from` (inclusive) up to the line
-// (`date`, `id`) inclusive, or strictly before `before` when `id` is 0.
-constexpr const char* kBalanceBefore =
-    "SELECT TOTAL(e.debit) - TOTAL(e.credit) FROM ecritures e JOIN pieces p ON p.cle = e.piece"
-    " WHERE e.compte = ?1 AND (?2 OR p.etat = 'validee') AND e.date >= ?3"
-    " AND (CASE WHEN ?5 = 0 THEN e.date < ?4 ELSE (e.date, e.id) <= (?4, ?5) END)";
-
 Result<Amount> balance_before(Query& query, const std::string& compte, bool brouillard, const std::string& from,
                               const std::string& date, std::int64_t id) {
   query.reset();
@@ -62,7 +48,9 @@ Result<Amount> balance_before(Query& query, const std::string& compte, bool brou
 
 }  // namespace
 
-Result<Json> get_grand_livre(sqlite3* db, const Json& args) {
+namespace any_engine {
+
+Result<Json> get_grand_livre(store::Session& db, const Json& args) {
   auto du = date_arg(args, "du");
   if (!du) return make_error(du.error());
   auto au = date_arg(args, "au");
@@ -84,9 +72,9 @@ Result<Json> get_grand_livre(sqlite3* db, const Json& args) {
   auto limit = count_arg(args, "limite", kDefaultLimit, 1, kMaxLimit);
   if (!limit) return make_error(limit.error());
 
-  auto lines = Query::prepare(db, kLines);
+  auto lines = Query::prepare(db, engine_sql(db).grand_livre_lines);
   if (!lines) return make_error("Impossible de lire le journal : " + lines.error());
-  auto before = Query::prepare(db, kBalanceBefore);
+  auto before = Query::prepare(db, engine_sql(db).balance_before);
   if (!before) return make_error("Impossible de lire le journal : " + before.error());
   lines->text(1, *du).text(2, *au).integer(3, *brouillard).integer(8, *limit + 1);
   if (*compte) lines->text(4, **compte);
@@ -132,6 +120,13 @@ Result<Json> get_grand_livre(sqlite3* db, const Json& args) {
   if (account && !continues) (*account)["solde_cloture"] = running;
   Json next = more ? Json(last.compte + "|" + last.date + "|" + std::to_string(last.id)) : Json(nullptr);
   return Json{{"comptes", std::move(comptes)}, {"suivant", std::move(next)}};
+}
+
+}  // namespace any_engine
+
+Result<Json> get_grand_livre(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::get_grand_livre(session, args);
 }
 
 }  // namespace reports

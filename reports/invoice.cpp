@@ -2,6 +2,7 @@
 #include "reports/invoice.h"
 
 #include "reports/query.h"
+#include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
@@ -12,7 +13,7 @@ struct Sale {
   Amount ht = 0, tva = 0, ttc = 0;
 };
 
-Result<Sale> load_sale(sqlite3* db, std::int64_t id) {
+Result<Sale> load_sale(store::Session& db, std::int64_t id) {
   auto query = Query::prepare(db, "SELECT coalesce(v.numero, ''), v.date, t.nom, t.compte, v.etat, v.taux_tva, v.total_ht, "
                            "v.total_tva, v.total_ttc FROM ventes v JOIN tiers t ON t.id = v.tiers WHERE v.id = ?1");
   if (!query) return make_error(query.error());
@@ -39,7 +40,7 @@ std::string rate_text(std::int64_t centiemes) {
   return text + " %";
 }
 
-Result<void> add_lines(sqlite3* db, std::int64_t id, Document& doc) {
+Result<void> add_lines(store::Session& db, std::int64_t id, Document& doc) {
   auto query = Query::prepare(db, "SELECT a.code, a.nom, l.quantite, l.prix_unitaire FROM vente_lignes l "
                            "JOIN articles a ON a.id = l.article WHERE l.vente = ?1 ORDER BY l.rang");
   if (!query) return make_error(query.error());
@@ -68,7 +69,9 @@ Result<std::int64_t> read_invoice_request(const Json& args) {
   return id->get<std::int64_t>();
 }
 
-Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::string& company) {
+namespace any_engine {
+
+Result<Document> invoice_document(store::Session& db, std::int64_t id, const std::string& company) {
   auto sale = load_sale(db, id);
   if (!sale) return make_error(sale.error());
   Document doc;
@@ -84,17 +87,34 @@ Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::strin
   return doc;
 }
 
-Result<std::string> invoice_file_name(sqlite3* db, std::int64_t id) {
+Result<std::string> invoice_file_name(store::Session& db, std::int64_t id) {
   auto sale = load_sale(db, id);
   if (!sale) return make_error(sale.error());
   return "facture-" + sale->numero + ".pdf";
 }
 
-Result<Json> export_invoice_to(sqlite3* db, std::int64_t id, const std::string& path, const std::string& company) {
+Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path, const std::string& company) {
   auto document = invoice_document(db, id, company);
   if (!document) return make_error(document.error());
   if (auto written = write_pdf(*document, path); !written) return make_error(written.error());
   return Json(path);
+}
+
+}  // namespace any_engine
+
+Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::string& company) {
+  store::sqlite::Session session(db);
+  return any_engine::invoice_document(session, id, company);
+}
+
+Result<std::string> invoice_file_name(sqlite3* db, std::int64_t id) {
+  store::sqlite::Session session(db);
+  return any_engine::invoice_file_name(session, id);
+}
+
+Result<Json> export_invoice_to(sqlite3* db, std::int64_t id, const std::string& path, const std::string& company) {
+  store::sqlite::Session session(db);
+  return any_engine::export_invoice_to(session, id, path, company);
 }
 
 }  // namespace reports

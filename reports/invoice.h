@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "reports/document.h"
+#include "store/session.h"
 
 namespace reports {
 
@@ -30,5 +31,12 @@ Result<std::string> invoice_file_name(sqlite3* db, std::int64_t id);
 // exporter_facture once the user has chosen `path`: the invoice drawn now
 // and written there as PDF. Answers the path written.
 Result<Json> export_invoice_to(sqlite3* db, std::int64_t id, const std::string& path, const std::string& company);
+
+// The same on any engine.
+namespace any_engine {
+Result<Document> invoice_document(store::Session& db, std::int64_t id, const std::string& company);
+Result<std::string> invoice_file_name(store::Session& db, std::int64_t id);
+Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path, const std::string& company);
+}  // namespace any_engine
 
 }  // namespace reports

@@ -1,37 +1,13 @@
 // The journal folded by account (see ledger_totals.h).
 #include "reports/ledger_totals.h"
 
+#include "reports/engine_sql.h"
 #include "reports/query.h"
 
 namespace reports {
-namespace {
 
-// Validated lines come from soldes_jour, the journal folded by day and
-// account as vouchers are validated (migration step 5): a few rows per
-// account and day, however long the journal. Drafts, when asked for, are
-// added from their own lines: the vouchers still in draft first (few, and
-// found through pieces_etat_date), then their lines through the covering
-// index ecritures_piece_solde, so no validated line is read.
-constexpr const char* kValidated =
-    "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
-    " SELECT compte, SUM(debit) AS debit, SUM(credit) AS credit"
-    " FROM soldes_jour WHERE date BETWEEN ?1 AND ?2 GROUP BY compte) t"
-    " LEFT JOIN comptes c ON c.numero = t.compte ORDER BY t.compte";
-constexpr const char* kWithDrafts =
-    "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
-    " SELECT compte, SUM(debit) AS debit, SUM(credit) AS credit FROM ("
-    "  SELECT compte, debit, credit FROM soldes_jour WHERE date BETWEEN ?1 AND ?2"
-    "  UNION ALL"
-    "  SELECT e.compte, e.debit, e.credit"
-    "  FROM pieces p CROSS JOIN ecritures e INDEXED BY ecritures_piece_solde ON e.piece = p.cle"
-    "  WHERE p.etat = 'brouillard' AND e.date BETWEEN ?1 AND ?2)"
-    " GROUP BY compte) t"
-    " LEFT JOIN comptes c ON c.numero = t.compte ORDER BY t.compte";
-
-}  // namespace
-
-Result<std::vector<BalanceRow>> balance_rows(sqlite3* db, const Range& range) {
-  auto query = Query::prepare(db, range.brouillard ? kWithDrafts : kValidated);
+Result<std::vector<BalanceRow>> balance_rows(store::Session& db, const Range& range) {
+  auto query = Query::prepare(db, range.brouillard ? engine_sql(db).balance_with_drafts : engine_sql(db).balance_validated);
   if (!query) return make_error(query.error());
   query->text(1, range.du).text(2, range.au);
   std::vector<BalanceRow> rows;
@@ -44,7 +20,7 @@ Result<std::vector<BalanceRow>> balance_rows(sqlite3* db, const Range& range) {
   return rows;
 }
 
-Result<AccountTotals> account_totals(sqlite3* db, const Range& range) {
+Result<AccountTotals> account_totals(store::Session& db, const Range& range) {
   auto rows = balance_rows(db, range);
   if (!rows) return make_error(rows.error());
   AccountTotals totals;
@@ -52,11 +28,11 @@ Result<AccountTotals> account_totals(sqlite3* db, const Range& range) {
   return totals;
 }
 
-Result<bool> has_lines(sqlite3* db, const Range& range) {
+Result<bool> has_lines(store::Session& db, const Range& range) {
   auto query = Query::prepare(
       db, range.brouillard
-              ? "SELECT EXISTS (SELECT 1 FROM ecritures WHERE date BETWEEN ?1 AND ?2)"
-              : "SELECT EXISTS (SELECT 1 FROM soldes_jour WHERE date BETWEEN ?1 AND ?2)");
+              ? "SELECT CAST(EXISTS (SELECT 1 FROM ecritures WHERE date BETWEEN ?1 AND ?2) AS INTEGER)"
+              : "SELECT CAST(EXISTS (SELECT 1 FROM soldes_jour WHERE date BETWEEN ?1 AND ?2) AS INTEGER)");
   if (!query) return make_error(query.error());
   query->text(1, range.du).text(2, range.au);
   auto row = query->step();

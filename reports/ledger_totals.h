@@ -3,13 +3,12 @@
 // are asked for.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
 #include "core/result.h"
 #include "reports/amounts.h"
+#include "store/session.h"
 
 namespace reports {
 
@@ -27,14 +26,14 @@ struct BalanceRow {
 };
 
 // One row per account with lines in the range, ordered by account number
-// (as text). Fails with SQLite's message.
-Result<std::vector<BalanceRow>> balance_rows(sqlite3* db, const Range& range);
+// (as bytes, on both engines). Fails with the session's text.
+Result<std::vector<BalanceRow>> balance_rows(store::Session& db, const Range& range);
 
 // The same as account totals.
-Result<AccountTotals> account_totals(sqlite3* db, const Range& range);
+Result<AccountTotals> account_totals(store::Session& db, const Range& range);
 
 // True when the range holds at least one line (validated, or any with
-// drafts). Fails with SQLite's message.
-Result<bool> has_lines(sqlite3* db, const Range& range);
+// drafts). Fails with the session's text.
+Result<bool> has_lines(store::Session& db, const Range& range);
 
 }  // namespace reports

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "reports/arguments.h"
+#include "reports/engine_sql.h"
 #include "reports/layout.h"
 #include "reports/ledger_totals.h"
 #include "reports/query.h"
 #include "reports/statements.h"
+#include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
@@ -26,8 +28,8 @@ Range previous_year(const Range& range) {
   return {back(range.du), back(range.au), range.brouillard};
 }
 
-Result<bool> is_closed(sqlite3* db, int year) {
-  auto query = Query::prepare(db, "SELECT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = ?1)");
+Result<bool> is_closed(store::Session& db, int year) {
+  auto query = Query::prepare(db, "SELECT CAST(EXISTS (SELECT 1 FROM exercices_clos WHERE annee = ?1) AS INTEGER)");
   if (!query) return make_error(query.error());
   query->integer(1, year);
   auto row = query->step();
@@ -40,7 +42,7 @@ Result<bool> is_closed(sqlite3* db, int year) {
 // everything before); classes 6 to 8 of earlier years that are not closed
 // are results not yet allocated: they go to the report à nouveau (12), so
 // that CJ holds this exercice's result only.
-Result<AccountTotals> bilan_totals(sqlite3* db, int year, const std::string& au, bool brouillard) {
+Result<AccountTotals> bilan_totals(store::Session& db, int year, const std::string& au, bool brouillard) {
   auto last = Query::prepare(db, "SELECT MAX(annee) FROM exercices_clos WHERE annee < ?1");
   if (!last) return make_error(last.error());
   last->integer(1, year);
@@ -70,7 +72,9 @@ Json nullable(bool present, Amount value) { return present ? Json(value) : Json(
 
 }  // namespace
 
-Result<Json> get_balance(sqlite3* db, const Json& args) {
+namespace any_engine {
+
+Result<Json> get_balance(store::Session& db, const Json& args) {
   auto du = date_arg(args, "du");
   if (!du) return make_error(du.error());
   auto au = date_arg(args, "au");
@@ -95,7 +99,7 @@ Result<Json> get_balance(sqlite3* db, const Json& args) {
               {"equilibree", debit == credit}};
 }
 
-Result<Json> get_compte_resultat(sqlite3* db, const Json& args) {
+Result<Json> get_compte_resultat(store::Session& db, const Json& args) {
   auto year = exercice_arg(args);
   if (!year) return make_error(year.error());
   auto du = date_arg(args, "du", year_start(*year));
@@ -123,7 +127,7 @@ Result<Json> get_compte_resultat(sqlite3* db, const Json& args) {
   return lines;
 }
 
-Result<Json> get_bilan(sqlite3* db, const Json& args) {
+Result<Json> get_bilan(store::Session& db, const Json& args) {
   auto year = exercice_arg(args);
   if (!year) return make_error(year.error());
   auto au = date_arg(args, "au", year_end(*year));
@@ -164,10 +168,8 @@ Result<Json> get_bilan(sqlite3* db, const Json& args) {
               {"cloture", *closed}};
 }
 
-Result<Json> get_etat_stocks(sqlite3* db, const Json&) {
-  auto query = Query::prepare(db,
-                              "SELECT code, nom, categorie, quantite, prix_unitaire,"
-                              " ROUND(quantite * prix_unitaire) FROM articles ORDER BY code");
+Result<Json> get_etat_stocks(store::Session& db, const Json&) {
+  auto query = Query::prepare(db, engine_sql(db).etat_stocks);
   if (!query) return read_failure(query.error());
   Json articles = Json::array();
   std::int64_t quantity = 0;
@@ -186,7 +188,7 @@ Result<Json> get_etat_stocks(sqlite3* db, const Json&) {
   return Json{{"articles", std::move(articles)}, {"total_quantite", quantity}, {"total_valeur", value}};
 }
 
-Result<Json> get_journal_achats(sqlite3* db, const Json& args) {
+Result<Json> get_journal_achats(store::Session& db, const Json& args) {
   auto du = date_arg(args, "du");
   if (!du) return make_error(du.error());
   auto au = date_arg(args, "au");
@@ -215,6 +217,33 @@ Result<Json> get_journal_achats(sqlite3* db, const Json& args) {
     total += montant;
   }
   return Json{{"achats", std::move(achats)}, {"total", total}};
+}
+
+}  // namespace any_engine
+
+Result<Json> get_balance(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::get_balance(session, args);
+}
+
+Result<Json> get_compte_resultat(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::get_compte_resultat(session, args);
+}
+
+Result<Json> get_bilan(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::get_bilan(session, args);
+}
+
+Result<Json> get_etat_stocks(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::get_etat_stocks(session, args);
+}
+
+Result<Json> get_journal_achats(sqlite3* db, const Json& args) {
+  store::sqlite::Session session(db);
+  return any_engine::get_journal_achats(session, args);
 }
 
 }  // namespace reports

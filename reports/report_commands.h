@@ -1,12 +1,18 @@
-// The report commands: each takes the connection of a held DbConnection
-// lock and the call's argument object, and answers with JSON or one French
-// sentence. Every figure is summed by SQLite; shapes: README, "Page API".
+// The report commands: each takes a session (store/session.h) or the
+// connection of a held DbConnection lock, and the call's argument object,
+// and answers with JSON or one French sentence. Every figure is summed by
+// the database; shapes: README, "Page API".
+//
+// The session forms are in reports::any_engine, not overloads of the
+// SQLite forms: a command is passed around by its name (the command table,
+// the tests), which an overloaded name would make ambiguous.
 #pragma once
 
 #include <sqlite3.h>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 
 namespace reports {
 
@@ -34,5 +40,16 @@ Result<Json> get_etat_stocks(sqlite3* db, const Json& args);
 
 // {du, au} -> {achats: [{date, reference, fournisseur, statut, montant}], total}
 Result<Json> get_journal_achats(sqlite3* db, const Json& args);
+
+
+// The same on any engine.
+namespace any_engine {
+Result<Json> get_balance(store::Session& db, const Json& args);
+Result<Json> get_compte_resultat(store::Session& db, const Json& args);
+Result<Json> get_bilan(store::Session& db, const Json& args);
+Result<Json> get_grand_livre(store::Session& db, const Json& args);
+Result<Json> get_etat_stocks(store::Session& db, const Json& args);
+Result<Json> get_journal_achats(store::Session& db, const Json& args);
+}  // namespace any_engine
 
 }  // namespace reports
