@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "store/session.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +29,11 @@ struct ArticleStock {
 
 // The article `ref` names: its id (a JSON integer) or its code (a string).
 // Fails in French when there is no such article.
-Result<ArticleStock> find_article(sqlite3* db, const Json& ref);
-Result<ArticleStock> find_article(sqlite3* db, std::int64_t id);
+Result<ArticleStock> find_article(store::Session& db, const Json& ref);
+Result<ArticleStock> find_article(store::Session& db, std::int64_t id);
+// The article `id` read under its row's lock (trade/locks.h): what an
+// adjustment starts from.
+Result<ArticleStock> locked_article(store::Session& db, std::int64_t id);
 
 // Where a movement comes from, as stored with it.
 struct MovementOrigin {
@@ -41,7 +46,7 @@ struct MovementOrigin {
 
 // Records an entry at `cout_unitaire` (the article's quantity rises through
 // the movement's trigger; the CMUP is recomputed). Returns the movement.
-Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
                          const MovementOrigin& origin);
 
 // The entries of one document (a receipt of many lines), with the article's
@@ -49,8 +54,9 @@ Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantit
 // movement not read back. enter_stock is one such entry, read back.
 class StockEntries {
  public:
-  static Result<StockEntries> prepare(sqlite3* db);
-  Result<void> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
+  static Result<StockEntries> prepare(store::Session& db);
+  // The movement's id.
+  Result<std::int64_t> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
 
  private:
   StockEntries(Query article, Query insert) : article_(std::move(article)), insert_(std::move(insert)) {}
@@ -60,28 +66,30 @@ class StockEntries {
 
 // Records an exit at the current CMUP; refused, naming the article, when the
 // stock holds fewer units. Returns the movement.
-Result<Json> exit_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
+Result<Json> exit_stock(store::Session& db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
 
 // Records the exit of `quantite` units sent back to the supplier at the
 // purchase's `cout_unitaire`, which leaves the CMUP (trade/cmup.h,
 // after_return); refused, naming the article, when the stock holds fewer
 // units. Returns the movement.
-Result<Json> return_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> return_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
                           const MovementOrigin& origin);
 
 // The movements of `article` (or of all articles) dated from `du` to `au`,
 // oldest first.
-Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,
+Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> article, const std::string& du,
                             const std::string& au);
 
 // Every article with its quantity, threshold, CMUP and value (quantité × CMUP).
-Result<Json> valued_stock(sqlite3* db);
+Result<Json> valued_stock(store::Session& db);
 
 // Σ over the articles of max(quantité, 0) × CMUP: the stock's value.
-Result<Francs> stock_value(sqlite3* db);
+Result<Francs> stock_value(store::Session& db);
 
 // The articles whose quantity differs from the sum of their movements
 // (none unless rows were changed by hand): [{article, code, quantite, mouvements}].
+Result<Json> stock_mismatches(store::Session& db);
+// The same on the local file's connection (the bridge's journal check).
 Result<Json> stock_mismatches(sqlite3* db);
 
 }  // namespace trade

@@ -1,0 +1,42 @@
+// The trade SQL that PostgreSQL is told differently from SQLite (whose own
+// is trade/sqlite_sql.h). Why the locks: trade/engine_sql.h.
+#pragma once
+
+#include "trade/engine_sql.h"
+
+namespace trade::postgres {
+
+inline constexpr EngineSql kSql = {
+    // Each statement sees what was committed when it started; a list read
+    // while another workstation writes may mix the two states, as the
+    // books' listing does on this engine.
+    .begin_read = "",
+    .end_read = "",
+    // A row lock rather than SERIALIZABLE transactions retried: a receipt or
+    // a sale also posts its voucher, which the ledger numbers under its own
+    // locks, so the whole operation waits its turn on the articles it moves
+    // and is never undone for a conflict. The quantity the mouvements
+    // trigger adds to is the one the CMUP was computed from.
+    .lock_article = "SELECT 1 FROM articles WHERE id = ?1 FOR UPDATE",
+    .lock_all_articles = "SELECT 1 FROM articles ORDER BY id FOR UPDATE",
+    // Two workstations paying, receiving or returning the same purchase (or
+    // collecting the same sale) would otherwise both read the same "left to
+    // pay" and both pay it.
+    .lock_purchase = "SELECT 1 FROM achats WHERE id = ?1 FOR UPDATE",
+    .lock_sale = "SELECT 1 FROM ventes WHERE id = ?1 FOR UPDATE",
+    // An advisory lock: the supplier or client to create has no row yet to
+    // lock, and two new ones would draw the same sub-account. The number is
+    // ours, arbitrary, fixed (the chain's is 7406202618).
+    .lock_tiers = "SELECT pg_advisory_xact_lock(7406202619)",
+    .last_sub_account = "SELECT coalesce(max(CAST(substr(numero, 5) AS bigint)), 0) FROM comptes "
+                        "WHERE numero ~ ('^' || ?1 || '[0-9]{3}$')",
+    .stock_value = "SELECT CAST(coalesce(sum(greatest(a.quantite, 0) * coalesce((SELECT m.cmup_apres FROM mouvements m "
+                   "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0)), 0) AS double precision) FROM articles a",
+    .stock_mismatches =
+        "SELECT a.id, a.code, a.quantite, coalesce(s.somme, 0) FROM articles a LEFT JOIN "
+        "(SELECT article, sum(CASE sens WHEN 'entree' THEN quantite ELSE -quantite END) AS somme "
+        "FROM mouvements GROUP BY article) s ON s.article = a.id "
+        "WHERE a.quantite IS DISTINCT FROM coalesce(s.somme, 0) ORDER BY a.id",
+};
+
+}  // namespace trade::postgres
