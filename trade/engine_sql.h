@@ -32,6 +32,9 @@ struct EngineSql {
   // paid and what was returned are read and changed.
   std::string_view lock_purchase;
   std::string_view lock_sale;
+  // Takes the next sales number of year ?1 (1 for its first sale) and
+  // answers it in one column.
+  std::string_view next_sale_number;
   // Serialises the creation of suppliers and clients (each takes the next
   // free sub-account).
   std::string_view lock_tiers;

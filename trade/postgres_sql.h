@@ -24,6 +24,12 @@ inline constexpr EngineSql kSql = {
     // pay" and both pay it.
     .lock_purchase = "SELECT 1 FROM achats WHERE id = ?1 FOR UPDATE",
     .lock_sale = "SELECT 1 FROM ventes WHERE id = ?1 FOR UPDATE",
+    // The column is named with its table: PostgreSQL would not choose
+    // between the row kept and the row proposed (excluded). The upsert
+    // holds the year's row locked until the transaction ends (see
+    // trade/sales.cpp).
+    .next_sale_number = "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
+                        "ON CONFLICT (annee) DO UPDATE SET dernier = numerotation_ventes.dernier + 1 RETURNING dernier",
     // An advisory lock: the supplier or client to create has no row yet to
     // lock, and two new ones would draw the same sub-account. The number is
     // ours, arbitrary, fixed (the chain's is 7406202618).

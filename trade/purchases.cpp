@@ -286,9 +286,10 @@ Result<Json> return_purchase(store::Session& db, std::int64_t id, const std::str
 
 Result<Json> list_purchases(store::Session& db, const std::string& du, const std::string& au,
                             const std::optional<std::string>& statut, std::optional<std::int64_t> id) {
+  // The casts give PostgreSQL the type of a parameter left NULL.
   auto query = Query::prepare(db, std::string(kPurchaseSql) +
-                                      "WHERE a.date BETWEEN ?1 AND ?2 AND (?3 IS NULL OR a.statut = ?3) "
-                                      "AND (?4 IS NULL OR a.id = ?4) ORDER BY a.date, a.id");
+                                      "WHERE a.date BETWEEN ?1 AND ?2 AND (CAST(?3 AS TEXT) IS NULL OR a.statut = ?3) "
+                                      "AND (CAST(?4 AS BIGINT) IS NULL OR a.id = ?4) ORDER BY a.date, a.id");
   if (!query) return make_error(query.error());
   query->bind(du).bind(au);
   if (statut) query->bind(*statut); else query->bind(std::optional<std::int64_t>());

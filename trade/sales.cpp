@@ -97,8 +97,7 @@ std::string sale_name(const Sale& sale) {
 // numbers have no gap and no duplicate.
 Result<std::string> next_number(store::Session& db, const std::string& date) {
   const std::int64_t year = std::stoll(date.substr(0, 4));
-  auto bump = Query::prepare(db, "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
-                                 "ON CONFLICT (annee) DO UPDATE SET dernier = dernier + 1 RETURNING dernier");
+  auto bump = Query::prepare(db, engine_sql(db).next_sale_number);
   if (!bump) return make_error(bump.error());
   bump->bind(year);
   auto row = bump->step();

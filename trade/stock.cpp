@@ -144,8 +144,9 @@ Result<Json> return_stock(store::Session& db, std::int64_t article_id, std::int6
 
 Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> article, const std::string& du,
                             const std::string& au) {
+  // The cast gives PostgreSQL the type of a parameter left NULL.
   auto query = Query::prepare(db, std::string(kMovementColumns) +
-                                      "WHERE m.date BETWEEN ?1 AND ?2 AND (?3 IS NULL OR m.article = ?3) "
+                                      "WHERE m.date BETWEEN ?1 AND ?2 AND (CAST(?3 AS BIGINT) IS NULL OR m.article = ?3) "
                                       "ORDER BY m.date, m.id");
   if (!query) return make_error(query.error());
   query->bind(du).bind(au).bind(article);
