@@ -17,13 +17,19 @@ inline constexpr EngineSql kSql = {
     // locks, so the whole operation waits its turn on the articles it moves
     // and is never undone for a conflict. The quantity the mouvements
     // trigger adds to is the one the CMUP was computed from.
-    .lock_article = "SELECT 1 FROM articles WHERE id = ?1 FOR UPDATE",
-    .lock_all_articles = "SELECT 1 FROM articles ORDER BY id FOR UPDATE",
+    // NO KEY UPDATE, the lock an UPDATE of non-key columns takes: it keeps
+    // out the other writers of the article, but not the KEY SHARE locks
+    // that the foreign keys of a new document line or movement take on
+    // it; FOR UPDATE would make a draft being typed (its lines in any
+    // order) and a validation wait on each other in a circle.
+    .lock_article = "SELECT 1 FROM articles WHERE id = ?1 FOR NO KEY UPDATE",
+    .lock_all_articles = "SELECT 1 FROM articles ORDER BY id FOR NO KEY UPDATE",
     // Two workstations paying, receiving or returning the same purchase (or
     // collecting the same sale) would otherwise both read the same "left to
     // pay" and both pay it.
-    .lock_purchase = "SELECT 1 FROM achats WHERE id = ?1 FOR UPDATE",
-    .lock_sale = "SELECT 1 FROM ventes WHERE id = ?1 FOR UPDATE",
+    // NO KEY UPDATE for the same reason as the articles'.
+    .lock_purchase = "SELECT 1 FROM achats WHERE id = ?1 FOR NO KEY UPDATE",
+    .lock_sale = "SELECT 1 FROM ventes WHERE id = ?1 FOR NO KEY UPDATE",
     // The column is named with its table: PostgreSQL would not choose
     // between the row kept and the row proposed (excluded). The upsert
     // holds the year's row locked until the transaction ends (see
