@@ -25,6 +25,10 @@ Result<ArticleStock> read_article(Query& query, const std::string& missing) {
 
 constexpr const char* kInsertMovementSql =
     "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
+    "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+// The same, answering the movement's id (to read it back).
+constexpr const char* kInsertMovementReturningSql =
+    "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
     "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id";
 
 constexpr const char* kMovementColumns =
@@ -56,7 +60,7 @@ void bind_movement(Query& insert, std::int64_t article, const char* sens, std::i
 
 Result<Json> insert_movement(store::Session& db, std::int64_t article, const char* sens, std::int64_t quantite,
                              Francs cout, Francs cmup_apres, const MovementOrigin& origin) {
-  auto insert = Query::prepare(db, kInsertMovementSql);
+  auto insert = Query::prepare(db, kInsertMovementReturningSql);
   if (!insert) return make_error(insert.error());
   bind_movement(*insert, article, sens, quantite, cout, cmup_apres, origin);
   auto id = insert->inserted_id();
@@ -94,11 +98,11 @@ Result<Json> stock_mismatches(sqlite3* db) {
 
 Result<Json> enter_stock(store::Session& db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
                          const MovementOrigin& origin) {
-  auto entries = StockEntries::prepare(db);
-  if (!entries) return make_error(entries.error());
-  auto entered = entries->enter(article_id, quantite, cout_unitaire, origin);
-  if (!entered) return make_error(entered.error());
-  return read_movement(db, *entered);
+  auto article = find_article(db, article_id);
+  if (!article) return make_error(article.error());
+  auto after = after_entry(article->position, quantite, cout_unitaire);
+  if (!after) return make_error(article->label() + " : " + after.error());
+  return insert_movement(db, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
 }
 
 Result<StockEntries> StockEntries::prepare(store::Session& db) {
@@ -109,7 +113,7 @@ Result<StockEntries> StockEntries::prepare(store::Session& db) {
   return StockEntries(std::move(*article), std::move(*insert));
 }
 
-Result<std::int64_t> StockEntries::enter(std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+Result<void> StockEntries::enter(std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
                                  const MovementOrigin& origin) {
   article_.reset();
   article_.bind(article_id);
@@ -122,7 +126,7 @@ Result<std::int64_t> StockEntries::enter(std::int64_t article_id, std::int64_t q
   article_.reset();
   insert_.reset();
   bind_movement(insert_, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
-  return insert_.inserted_id();
+  return insert_.run();
 }
 
 Result<Json> exit_stock(store::Session& db, std::int64_t article_id, std::int64_t quantite, const MovementOrigin& origin) {

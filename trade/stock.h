@@ -55,8 +55,7 @@ Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t 
 class StockEntries {
  public:
   static Result<StockEntries> prepare(store::Session& db);
-  // The movement's id.
-  Result<std::int64_t> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
+  Result<void> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
 
  private:
   StockEntries(Query article, Query insert) : article_(std::move(article)), insert_(std::move(insert)) {}
