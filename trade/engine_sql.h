@@ -35,6 +35,9 @@ struct EngineSql {
   // Takes the next sales number of year ?1 (1 for its first sale) and
   // answers it in one column.
   std::string_view next_sale_number;
+  // Serialises the additions of purchases with the reference ?1 (a text),
+  // so a second one meets the "already exists" refusal.
+  std::string_view lock_purchase_reference;
   // Serialises the creation of suppliers and clients (each takes the next
   // free sub-account).
   std::string_view lock_tiers;

@@ -36,6 +36,11 @@ inline constexpr EngineSql kSql = {
     // trade/sales.cpp).
     .next_sale_number = "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
                         "ON CONFLICT (annee) DO UPDATE SET dernier = numerotation_ventes.dernier + 1 RETURNING dernier",
+    // An advisory lock on the reference's hash (a purchase not yet added
+    // has no row to lock): two workstations adding the same reference
+    // queue, and the second gets our sentence rather than the unique
+    // constraint's. Two references of the same hash only wait on each other.
+    .lock_purchase_reference = "SELECT pg_advisory_xact_lock(hashtextextended(?1, 7406202620))",
     // An advisory lock: the supplier or client to create has no row yet to
     // lock, and two new ones would draw the same sub-account. The number is
     // ours, arbitrary, fixed (the chain's is 7406202618).

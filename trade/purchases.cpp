@@ -182,6 +182,9 @@ std::string supplier_credit_notice(Francs avoir, const std::string& compte) {
 Result<Json> add_purchase(store::Session& db, const Json& achat) {
   auto header = read_header(achat);
   if (!header) return make_error(header.error());
+  if (const auto lock = engine_sql(db).lock_purchase_reference; !lock.empty()) {
+    if (auto locked = db.exec(lock, {std::string_view(header->reference)}); !locked) return make_error(locked.error());
+  }
   auto taken = reference_taken(db, header->reference);
   if (!taken) return make_error(taken.error());
   if (*taken) return make_error("La référence d'achat " + header->reference + " existe déjà.");

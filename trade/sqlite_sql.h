@@ -17,6 +17,7 @@ inline constexpr EngineSql kSql = {
     .lock_sale = "",
     .next_sale_number = "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
                         "ON CONFLICT (annee) DO UPDATE SET dernier = dernier + 1 RETURNING dernier",
+    .lock_purchase_reference = "",
     .lock_tiers = "",
     .last_sub_account = "SELECT coalesce(max(CAST(substr(numero, 5) AS INTEGER)), 0) FROM comptes "
                         "WHERE numero GLOB ?1 || '[0-9][0-9][0-9]'",

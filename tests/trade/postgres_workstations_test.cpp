@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/json.h"
 #include "store/postgres/session.h"
@@ -240,6 +241,64 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
   ASSERT_TRUE(check.ok()) << check.error();
   EXPECT_EQ((*check)["ok"], true) << check->dump();
   EXPECT_EQ((*check)["stocks_incoherents"], Json::array());
+}
+
+// A workstation's operation on rows another one is changing (its
+// transaction still open) waits for it, then reads what it wrote: a
+// purchase paid twice, the last units sold twice, a reference added twice.
+TEST(PostgresWorkstations, AnOperationOnRowsBeingChangedWaitsThenSeesTheChange) {
+  const auto server = test_server();
+  if (!server) GTEST_SKIP() << kNoServer;
+  PgSchema schema(*server);
+  auto first = store::postgres::Session::open(schema.conninfo());
+  auto second = store::postgres::Session::open(schema.conninfo());
+  ASSERT_TRUE(first.ok() && second.ok());
+  store::Session& one = **first;
+  ASSERT_TRUE(one.exec("INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
+                       "VALUES ('ART-1', 'Article', 5, 0, 100, 'Marchandises')").ok());
+  auto added = call(one, "add_achat_detaille", {{"achat", {{"date", "2025-03-01"}, {"fournisseur", "F"}, {"reference", "R-1"},
+                                                           {"lignes", lines(1, 1, 500)}}}});
+  ASSERT_TRUE(added.ok()) << added.error();
+  const std::int64_t achat = (*added)["achat"]["id"];
+  ASSERT_TRUE(call(one, "recevoir_achat", {{"id", achat}}).ok());
+  std::int64_t sales[2];
+  for (int i = 0; i < 2; ++i) {
+    auto sale = call(one, "add_vente", {{"vente", {{"date", "2025-03-02"}, {"client", "C"}, {"lignes", lines(1, i == 0 ? 6 : 1, 900)}}}});
+    ASSERT_TRUE(sale.ok()) << sale.error();
+    sales[i] = (*sale)["vente"]["id"];
+  }
+  const Json purchase = {{"achat", {{"date", "2025-03-03"}, {"fournisseur", "F"}, {"reference", "R-2"}, {"lignes", lines(1, 1, 1)}}}};
+  struct Case {
+    const char* command;
+    Json by_first, by_second;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2025-03-03"}},
+       {{"id", achat}, {"moyen", "caisse"}, {"date", "2025-03-03"}},
+       "L'achat R-1 est « Payé » : seul un achat « Reçu » peut être payé."},
+      {"valider_vente", {{"id", sales[0]}}, {{"id", sales[1]}},
+       "Stock insuffisant pour l'article ART-1 Article : 0 disponible(s), 1 demandé(s)."},
+      {"add_achat_detaille", purchase, purchase, "La référence d'achat R-2 existe déjà."},
+  };
+  for (const Case& c : cases) {
+    auto nested = one.begin();
+    ASSERT_TRUE(nested.ok()) << nested.error();
+    auto done = call(one, c.command, c.by_first);
+    ASSERT_TRUE(done.ok()) << c.command << ": " << done.error();
+    Result<Json> other = make_error("not run");
+    std::thread workstation([&] { other = call(**second, c.command, c.by_second); });
+    // Long enough for the other workstation to reach the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(one.commit(*nested).ok());
+    workstation.join();
+    EXPECT_FALSE(other.ok()) << c.command << " accepted twice: " << (other ? other->dump() : "");
+    if (!other) {
+      EXPECT_EQ(other.error(), c.refusal) << c.command;
+    }
+  }
+  EXPECT_EQ(rows(schema.conninfo(), "SELECT count(*) || ' ' || sum(montant) FROM reglements"), std::vector<std::string>{"1 590"});
+  EXPECT_EQ(rows(schema.conninfo(), "SELECT quantite FROM articles"), std::vector<std::string>{"0"});
 }
 
 }  // namespace
