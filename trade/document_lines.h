@@ -2,12 +2,11 @@
 // [{article, quantite, prix_unitaire}], with the article by id or code.
 #pragma once
 
-#include "store/session.h"
-
 #include <vector>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/document_totals.h"
 
 namespace trade {

@@ -1,10 +1,9 @@
 // Stock counts and manual adjustments.
 #pragma once
 
-#include "store/session.h"
-
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 
 namespace trade {
 

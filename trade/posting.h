@@ -3,12 +3,11 @@
 // draft and validates it at once, giving its final number.
 #pragma once
 
-#include "store/session.h"
-
 #include <cstdint>
 #include <string>
 
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/voucher_draft.h"
 
 namespace trade {

@@ -9,14 +9,13 @@
 // go or in parts, is reversed to the franc.
 #pragma once
 
-#include "store/session.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/document_totals.h"
 
 namespace trade {

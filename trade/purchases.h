@@ -3,11 +3,10 @@
 // "Retourné" once everything went back to the supplier),
 // held in the statut column of the purchase's row of achats.
 //
-// Each function runs inside the caller's transaction and answers
+// Each function runs inside the caller's transaction (on PostgreSQL it first
+// locks the purchase's row and the articles it moves: trade/engine_sql.h) and answers
 // {achat: <the purchase>, numero: <voucher number or null>}.
 #pragma once
-
-#include "store/session.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/vouchers.h"
 
 namespace trade {

@@ -2,17 +2,17 @@
 // FV-<year>-<NNNN> without gaps per year ("Validée"), then "Encaissée" once
 // collected in full.
 //
-// Each function runs inside the caller's transaction and answers
+// Each function runs inside the caller's transaction (on PostgreSQL it first
+// locks the sale's row and the articles it moves: trade/engine_sql.h) and answers
 // {vente: <the sale>, numero: <voucher number or null>}.
 #pragma once
-
-#include "store/session.h"
 
 #include <cstdint>
 #include <string>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/vouchers.h"
 
 namespace trade {

@@ -1,14 +1,13 @@
 // Payments of purchases and collections of sales (table reglements).
 #pragma once
 
-#include "store/session.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/vouchers.h"
 
 namespace trade {

@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include "store/session.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/cmup.h"
 #include "trade/query.h"
 
@@ -50,8 +49,10 @@ Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t 
                          const MovementOrigin& origin);
 
 // The entries of one document (a receipt of many lines), with the article's
-// position and the movement's insert prepared once for all its lines and the
-// movement not read back. enter_stock is one such entry, read back.
+// position and the movement's insert run again for each of its lines (kept
+// compiled by the session) and the movement not read back. enter_stock is
+// one such entry, read back. The caller holds the articles' locks
+// (trade/locks.h).
 class StockEntries {
  public:
   static Result<StockEntries> prepare(store::Session& db);

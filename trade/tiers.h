@@ -2,12 +2,11 @@
 // created the first time its name is used (4011001, 4011002, ...).
 #pragma once
 
-#include "store/session.h"
-
 #include <cstdint>
 #include <string>
 
 #include "core/result.h"
+#include "store/session.h"
 
 namespace trade {
 
