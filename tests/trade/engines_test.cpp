@@ -205,6 +205,33 @@ TEST_P(TradeEngines, RefusalsAreTheSameSentencesAndWriteNothing) {
   EXPECT_EQ(ok("valider_vente", {{"id", draft}})["vente"]["numero"], "FV-2025-0001");
 }
 
+// The other ends of a purchase, and a second stock count, on both engines.
+TEST_P(TradeEngines, ACancelledPurchaseAFullReturnAndASecondCount) {
+  const auto a = article("ART-1", "Article");
+  const std::int64_t dropped = ok("add_achat_detaille", {{"achat", {{"date", "2025-01-04"}, {"fournisseur", "F"},
+      {"reference", "R0"}, {"lignes", lines(a, 3, 700)}}}})["achat"]["id"];
+  EXPECT_EQ(ok("annuler_achat", {{"id", dropped}})["achat"]["statut"], "Annulé");
+  const std::int64_t achat = ok("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "F"},
+      {"reference", "R1"}, {"lignes", lines(a, 10, 1000)}}}})["achat"]["id"];
+  ok("recevoir_achat", {{"id", achat}});
+  EXPECT_EQ(ok("enregistrer_inventaire", {{"date", "2025-01-31"}, {"comptages", Json::array({{{"article", a}, {"quantite", 9}}})}})
+                ["inventaire"]["variation"], 9000);
+  const Json returned = ok("retourner_achat", {{"id", achat}, {"date", "2025-02-01"}, {"lignes", Json::array({{{"article", a}, {"quantite", 9}}})}});
+  EXPECT_EQ(returned["achat"]["statut"], "Reçu");
+  EXPECT_EQ(refused("retourner_achat", {{"id", achat}, {"date", "2025-02-02"}}),
+            "Stock insuffisant pour l'article ART-1 Article : 0 disponible(s), 1 demandé(s).");
+  ok("ajuster_stock", {{"article", a}, {"quantite", 1}, {"motif", "Retrouvé"}, {"date", "2025-02-02"}});
+  const Json rest = ok("retourner_achat", {{"id", achat}, {"date", "2025-02-03"}});
+  EXPECT_EQ(rest["achat"]["statut"], "Retourné");
+  EXPECT_EQ(rest["achat"]["reste"], 0);
+  const Json count = ok("enregistrer_inventaire", {{"date", "2025-02-28"}, {"comptages", Json::array()}});
+  EXPECT_EQ(count["inventaire"]["variation"], -9000);
+  EXPECT_EQ(voucher(count["numero"].get<std::string>()), (std::vector<Line>{{"6031", 9000, 0}, {"311", 0, 9000}}));
+  EXPECT_EQ(refused("enregistrer_inventaire", {{"date", "2025-02-01"}, {"comptages", Json::array()}}),
+            "Un inventaire plus récent existe déjà (2025-02-28).");
+  EXPECT_EQ(ok("verifier_journal", Json::object())["ok"], true);
+}
+
 // A quantity changed behind the movements' back (another tool) shows in the
 // journal's check, on both engines.
 TEST_P(TradeEngines, TheJournalCheckNamesAnArticleWhoseQuantityIsNotItsMovements) {
