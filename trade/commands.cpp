@@ -2,7 +2,11 @@
 
 #include <ctime>
 
+#include "ledger/commands.h"
+#include "store/postgres/error_sentence.h"
+#include "store/sqlite/session.h"
 #include "trade/args.h"
+#include "trade/engine_sql.h"
 #include "trade/inventory.h"
 #include "trade/purchases.h"
 #include "trade/sales.h"
@@ -14,23 +18,36 @@ namespace trade {
 namespace {
 
 using store::DbConnection;
+using store::Session;
 
-// Runs `work(db)` under the lock, in one transaction.
+// How many times an operation undone by a deadlock or a serialisation
+// failure on the server is run again before its sentence is shown.
+constexpr int kAttempts = 3;
+
+// Runs `work(db)` in one transaction. On PostgreSQL the commands lock in
+// one order (trade/engine_sql.h), so a conflict should not happen; if the
+// server still undoes one, the whole operation runs again from the start
+// (it read nothing outside its transaction), then gives up with the
+// French sentence.
 template <class Work>
-Result<Json> write(DbConnection& db, Work&& work) {
-  auto lock = db.lock();
-  return in_transaction(lock.get(), std::forward<Work>(work));
+Result<Json> write(Session& db, Work&& work) {
+  auto outcome = in_transaction(db, work);
+  for (int attempt = 1; attempt < kAttempts && !outcome && outcome.error() == store::postgres::kConcurrentChange;
+       ++attempt) {
+    outcome = in_transaction(db, work);
+  }
+  return outcome;
 }
 
-// Runs `work(db)` under the lock in one read transaction, so a list sees
-// one state of the file.
+// Runs `work(db)` so that a list sees one state of the books, where the
+// engine allows it cheaply (trade/engine_sql.h).
 template <class Work>
-Result<Json> read(DbConnection& db, Work&& work) {
-  auto lock = db.lock();
-  sqlite3* c = lock.get();
-  if (auto begun = exec(c, "BEGIN"); !begun) return make_error(begun.error());
-  auto outcome = work(c);
-  (void)exec(c, "COMMIT");
+Result<Json> read(Session& db, Work&& work) {
+  const EngineSql& sql = engine_sql(db);
+  if (sql.begin_read.empty()) return work(db);
+  if (auto begun = db.exec(sql.begin_read); !begun) return make_error(begun.error());
+  auto outcome = work(db);
+  (void)db.exec(sql.end_read);
   return outcome;
 }
 
@@ -86,40 +103,40 @@ Result<Settlement> read_settlement(const Json& a) {
   return Settlement{*id, *moyen, *date, args::optional(a, "montant")};
 }
 
-Result<Json> add_achat_detaille(DbConnection& db, const Json& a) {
+Result<Json> add_achat_detaille(Session& db, const Json& a) {
   auto achat = args::member(a, "achat", "l'achat");
   if (!achat) return make_error(achat.error());
-  return write(db, [&](sqlite3* c) { return add_purchase(c, **achat); });
+  return write(db, [&](Session& c) { return add_purchase(c, **achat); });
 }
 
-Result<Json> recevoir_achat(DbConnection& db, const Json& a) {
+Result<Json> recevoir_achat(Session& db, const Json& a) {
   auto id = read_id(a);
   if (!id) return make_error(id.error());
-  return write(db, [&](sqlite3* c) { return receive_purchase(c, *id); });
+  return write(db, [&](Session& c) { return receive_purchase(c, *id); });
 }
 
-Result<Json> payer_achat(DbConnection& db, const Json& a) {
+Result<Json> payer_achat(Session& db, const Json& a) {
   auto s = read_settlement(a);
   if (!s) return make_error(s.error());
-  return write(db, [&](sqlite3* c) { return pay_purchase(c, s->id, s->moyen, s->date, s->montant); });
+  return write(db, [&](Session& c) { return pay_purchase(c, s->id, s->moyen, s->date, s->montant); });
 }
 
-Result<Json> annuler_achat(DbConnection& db, const Json& a) {
+Result<Json> annuler_achat(Session& db, const Json& a) {
   auto id = read_id(a);
   if (!id) return make_error(id.error());
-  return write(db, [&](sqlite3* c) { return cancel_purchase(c, *id); });
+  return write(db, [&](Session& c) { return cancel_purchase(c, *id); });
 }
 
-Result<Json> retourner_achat(DbConnection& db, const Json& a) {
+Result<Json> retourner_achat(Session& db, const Json& a) {
   auto id = read_id(a);
   if (!id) return make_error(id.error());
   auto date = read_date(a, "date", "la date du retour");
   if (!date) return make_error(date.error());
   const Json* lignes = args::optional(a, "lignes");
-  return write(db, [&](sqlite3* c) { return return_purchase(c, *id, *date, lignes); });
+  return write(db, [&](Session& c) { return return_purchase(c, *id, *date, lignes); });
 }
 
-Result<Json> get_achats_detailles(DbConnection& db, const Json& a) {
+Result<Json> get_achats_detailles(Session& db, const Json& a) {
   auto period = read_period(a);
   if (!period) return make_error(period.error());
   std::optional<std::string> statut;
@@ -130,38 +147,38 @@ Result<Json> get_achats_detailles(DbConnection& db, const Json& a) {
     if (!read) return make_error(read.error());
     id = *read;
   }
-  return read(db, [&](sqlite3* c) { return list_purchases(c, period->du, period->au, statut, id); });
+  return read(db, [&](Session& c) { return list_purchases(c, period->du, period->au, statut, id); });
 }
 
-Result<Json> add_vente(DbConnection& db, const Json& a) {
+Result<Json> add_vente(Session& db, const Json& a) {
   auto vente = args::member(a, "vente", "la vente");
   if (!vente) return make_error(vente.error());
-  return write(db, [&](sqlite3* c) { return add_sale(c, **vente); });
+  return write(db, [&](Session& c) { return add_sale(c, **vente); });
 }
 
-Result<Json> valider_vente(DbConnection& db, const Json& a) {
+Result<Json> valider_vente(Session& db, const Json& a) {
   auto id = read_id(a);
   if (!id) return make_error(id.error());
-  return write(db, [&](sqlite3* c) { return validate_sale(c, *id); });
+  return write(db, [&](Session& c) { return validate_sale(c, *id); });
 }
 
-Result<Json> encaisser_vente(DbConnection& db, const Json& a) {
+Result<Json> encaisser_vente(Session& db, const Json& a) {
   auto s = read_settlement(a);
   if (!s) return make_error(s.error());
-  return write(db, [&](sqlite3* c) { return collect_sale(c, s->id, s->moyen, s->date, s->montant); });
+  return write(db, [&](Session& c) { return collect_sale(c, s->id, s->moyen, s->date, s->montant); });
 }
 
-Result<Json> get_ventes(DbConnection& db, const Json& a) {
+Result<Json> get_ventes(Session& db, const Json& a) {
   auto period = read_period(a);
   if (!period) return make_error(period.error());
-  return read(db, [&](sqlite3* c) { return list_sales(c, period->du, period->au); });
+  return read(db, [&](Session& c) { return list_sales(c, period->du, period->au); });
 }
 
-Result<Json> get_mouvements(DbConnection& db, const Json& a) {
+Result<Json> get_mouvements(Session& db, const Json& a) {
   auto period = read_period(a);
   if (!period) return make_error(period.error());
   const Json* ref = args::optional(a, "article");
-  return read(db, [&](sqlite3* c) -> Result<Json> {
+  return read(db, [&](Session& c) -> Result<Json> {
     std::optional<std::int64_t> article;
     if (ref) {
       auto found = find_article(c, *ref);
@@ -172,11 +189,11 @@ Result<Json> get_mouvements(DbConnection& db, const Json& a) {
   });
 }
 
-Result<Json> get_stock_valorise(DbConnection& db, const Json&) {
-  return read(db, [&](sqlite3* c) { return valued_stock(c); });
+Result<Json> get_stock_valorise(Session& db, const Json&) {
+  return read(db, [&](Session& c) { return valued_stock(c); });
 }
 
-Result<Json> ajuster_stock(DbConnection& db, const Json& a) {
+Result<Json> ajuster_stock(Session& db, const Json& a) {
   auto ref = args::member(a, "article", "l'article");
   if (!ref) return make_error(ref.error());
   auto field = args::member(a, "quantite", "la quantité");
@@ -193,21 +210,43 @@ Result<Json> ajuster_stock(DbConnection& db, const Json& a) {
     if (!given) return make_error(given.error());
     date = *given;
   }
-  return write(db, [&](sqlite3* c) { return adjust_stock(c, **ref, *quantite, *motif, date); });
+  return write(db, [&](Session& c) { return adjust_stock(c, **ref, *quantite, *motif, date); });
 }
 
-Result<Json> enregistrer_inventaire(DbConnection& db, const Json& a) {
+Result<Json> enregistrer_inventaire(Session& db, const Json& a) {
   auto date = read_date(a, "date", "la date");
   if (!date) return make_error(date.error());
   auto comptages = args::member(a, "comptages", "les comptages");
   if (!comptages) return make_error(comptages.error());
-  return write(db, [&](sqlite3* c) { return record_count(c, *date, **comptages); });
+  return write(db, [&](Session& c) { return record_count(c, *date, **comptages); });
+}
+
+// The journal's check with the stock's: `stocks_incoherents` lists the
+// articles whose quantity is not the sum of their movements, and `ok` is
+// false when it is not empty.
+Result<Json> verifier_journal(Session& db, const Json& a) {
+  auto books = ledger::verifier_journal(db, a);
+  if (!books) return make_error(books.error());
+  Json answer = Json::parse(books->text);
+  auto mismatches = stock_mismatches(db);
+  if (!mismatches) return make_error(mismatches.error());
+  answer["ok"] = answer["ok"].get<bool>() && mismatches->empty();
+  answer["stocks_incoherents"] = std::move(*mismatches);
+  return answer;
+}
+
+// On the local file: the connection's lock is held for the whole call.
+template <SessionCommand command>
+Result<Json> on_file(DbConnection& db, const Json& a) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return command(session, a);
 }
 
 }  // namespace
 
-const std::vector<std::pair<std::string, Command>>& commands() {
-  static const std::vector<std::pair<std::string, Command>> kCommands = {
+const std::vector<std::pair<std::string, SessionCommand>>& session_commands() {
+  static const std::vector<std::pair<std::string, SessionCommand>> kCommands = {
       {"add_achat_detaille", add_achat_detaille},
       {"recevoir_achat", recevoir_achat},
       {"payer_achat", payer_achat},
@@ -222,6 +261,27 @@ const std::vector<std::pair<std::string, Command>>& commands() {
       {"get_stock_valorise", get_stock_valorise},
       {"ajuster_stock", ajuster_stock},
       {"enregistrer_inventaire", enregistrer_inventaire},
+      {"verifier_journal", verifier_journal},
+  };
+  return kCommands;
+}
+
+const std::vector<std::pair<std::string, Command>>& commands() {
+  static const std::vector<std::pair<std::string, Command>> kCommands = {
+      {"add_achat_detaille", on_file<add_achat_detaille>},
+      {"recevoir_achat", on_file<recevoir_achat>},
+      {"payer_achat", on_file<payer_achat>},
+      {"annuler_achat", on_file<annuler_achat>},
+      {"retourner_achat", on_file<retourner_achat>},
+      {"get_achats_detailles", on_file<get_achats_detailles>},
+      {"add_vente", on_file<add_vente>},
+      {"valider_vente", on_file<valider_vente>},
+      {"encaisser_vente", on_file<encaisser_vente>},
+      {"get_ventes", on_file<get_ventes>},
+      {"get_mouvements", on_file<get_mouvements>},
+      {"get_stock_valorise", on_file<get_stock_valorise>},
+      {"ajuster_stock", on_file<ajuster_stock>},
+      {"enregistrer_inventaire", on_file<enregistrer_inventaire>},
   };
   return kCommands;
 }

@@ -1,5 +1,5 @@
-// The trade commands as the page calls them: each reads its arguments, takes
-// the connection's lock and runs its operation in one IMMEDIATE transaction
+// The trade commands as the page calls them: each reads its arguments and
+// runs its operation through a session (store/session.h) in one transaction
 // (rows, stock movements and voucher together or nothing), answering with
 // the document and the voucher number. Refusals are French sentences.
 //
@@ -23,12 +23,23 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "store/database.h"
+#include "store/session.h"
 
 namespace trade {
 
+// A command on any engine.
+using SessionCommand = Result<Json> (*)(store::Session& db, const Json& args);
+// The same on the local file: it takes the connection's lock for the whole
+// call and runs the command over a SQLite session.
 using Command = Result<Json> (*)(store::DbConnection& db, const Json& args);
 
-// Every trade command with its name, in the order of the list above.
+// Every trade command with its name, in the order of the list above, then
+// verifier_journal: the books' check with `stocks_incoherents`
+// ([{article, code, quantite, mouvements}]; `ok` false when not empty).
+const std::vector<std::pair<std::string, SessionCommand>>& session_commands();
+
+// The commands of the list above on the local file (the bridge adds its own
+// verifier_journal there).
 const std::vector<std::pair<std::string, Command>>& commands();
 
 }  // namespace trade

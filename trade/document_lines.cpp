@@ -10,7 +10,7 @@ namespace trade {
 
 namespace {
 
-Result<DocumentLine> read_line(sqlite3* db, const Json& line, std::size_t index) {
+Result<DocumentLine> read_line(store::Session& db, const Json& line, std::size_t index) {
   const std::string where = "Ligne " + std::to_string(index + 1) + " : ";
   auto ref = args::member(line, "article", where + "l'article");
   if (!ref) return make_error(ref.error());
@@ -29,7 +29,7 @@ Result<DocumentLine> read_line(sqlite3* db, const Json& line, std::size_t index)
 
 }  // namespace
 
-Result<std::vector<DocumentLine>> read_document_lines(sqlite3* db, const Json& lines) {
+Result<std::vector<DocumentLine>> read_document_lines(store::Session& db, const Json& lines) {
   if (!lines.is_array() || lines.empty()) return make_error("Le document doit avoir au moins une ligne.");
   std::vector<DocumentLine> read;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -40,7 +40,7 @@ Result<std::vector<DocumentLine>> read_document_lines(sqlite3* db, const Json& l
   return read;
 }
 
-Result<void> store_document_lines(sqlite3* db, const char* table, const char* owner, std::int64_t id,
+Result<void> store_document_lines(store::Session& db, const char* table, const char* owner, std::int64_t id,
                                   const std::vector<DocumentLine>& lines) {
   auto insert = Query::prepare(db, std::string("INSERT INTO ") + table + " (" + owner +
                                        ", rang, article, quantite, prix_unitaire) VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -54,7 +54,7 @@ Result<void> store_document_lines(sqlite3* db, const char* table, const char* ow
   return {};
 }
 
-Result<std::vector<DocumentLine>> load_document_lines(sqlite3* db, const char* table, const char* owner,
+Result<std::vector<DocumentLine>> load_document_lines(store::Session& db, const char* table, const char* owner,
                                                       std::int64_t id) {
   auto query = Query::prepare(db, std::string("SELECT article, quantite, prix_unitaire FROM ") + table + " WHERE " +
                                       owner + " = ?1 ORDER BY rang");
@@ -69,7 +69,7 @@ Result<std::vector<DocumentLine>> load_document_lines(sqlite3* db, const char* t
   }
 }
 
-Result<Json> document_lines_json(sqlite3* db, const char* table, const char* owner, std::int64_t id) {
+Result<Json> document_lines_json(store::Session& db, const char* table, const char* owner, std::int64_t id) {
   auto query = Query::prepare(db, std::string("SELECT l.article, a.code, a.nom, l.quantite, l.prix_unitaire FROM ") +
                                       table + " l JOIN articles a ON a.id = l.article WHERE l." + owner +
                                       " = ?1 ORDER BY l.rang");

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "trade/args.h"
+#include "trade/locks.h"
 #include "trade/posting.h"
 #include "trade/query.h"
 #include "trade/stock.h"
@@ -17,7 +18,7 @@ struct PreviousCount {
   Francs valeur = 0;
 };
 
-Result<PreviousCount> previous_count(sqlite3* db) {
+Result<PreviousCount> previous_count(store::Session& db) {
   auto query = Query::prepare(db, "SELECT date, valeur FROM inventaires ORDER BY date DESC, id DESC LIMIT 1");
   if (!query) return make_error(query.error());
   auto row = query->step();
@@ -27,7 +28,7 @@ Result<PreviousCount> previous_count(sqlite3* db) {
 }
 
 // Brings one article to its counted quantity; null when nothing differs.
-Result<Json> apply_count(sqlite3* db, const Json& comptage, std::size_t index, const MovementOrigin& origin,
+Result<Json> apply_count(store::Session& db, const Json& comptage, std::size_t index, const MovementOrigin& origin,
                          std::set<std::int64_t>& seen) {
   const std::string where = "Comptage " + std::to_string(index + 1) + " : ";
   auto ref = args::member(comptage, "article", where + "l'article");
@@ -47,18 +48,23 @@ Result<Json> apply_count(sqlite3* db, const Json& comptage, std::size_t index, c
 
 }  // namespace
 
-Result<Json> record_count(sqlite3* db, const std::string& date, const Json& comptages) {
+Result<Json> record_count(store::Session& db, const std::string& date, const Json& comptages) {
   if (!comptages.is_array()) return make_error("Les comptages doivent être une liste [{article, quantite}].");
+  // A count compares and values every article: all of them are held, so
+  // no movement lands between the count and its value, and two counts
+  // queue (the later one then sees the earlier one's date).
+  if (auto locked = lock_all_articles(db); !locked) return make_error(locked.error());
   auto previous = previous_count(db);
   if (!previous) return make_error(previous.error());
   if (!previous->date.empty() && date < previous->date) {
     return make_error("Un inventaire plus récent existe déjà (" + previous->date + ").");
   }
-  auto insert = Query::prepare(db, "INSERT INTO inventaires (date, valeur, variation) VALUES (?1, 0, 0)");
+  auto insert = Query::prepare(db, "INSERT INTO inventaires (date, valeur, variation) VALUES (?1, 0, 0) RETURNING id");
   if (!insert) return make_error(insert.error());
   insert->bind(date);
-  if (auto done = insert->run(); !done) return make_error(done.error());
-  const std::int64_t id = last_id(db);
+  auto inserted = insert->inserted_id();
+  if (!inserted) return make_error(inserted.error());
+  const std::int64_t id = *inserted;
   const MovementOrigin origin{date, "Inventaire", "inventaire", id, "INV-" + date};
   std::set<std::int64_t> seen;
   Json ecarts = Json::array();
@@ -85,9 +91,12 @@ Result<Json> record_count(sqlite3* db, const std::string& date, const Json& comp
   return Json{{"inventaire", std::move(inventaire)}, {"numero", posted ? Json(posted->numero) : Json(nullptr)}};
 }
 
-Result<Json> adjust_stock(sqlite3* db, const Json& ref, std::int64_t quantite, const std::string& motif,
+Result<Json> adjust_stock(store::Session& db, const Json& ref, std::int64_t quantite, const std::string& motif,
                           const std::string& date) {
-  auto article = find_article(db, ref);
+  auto found = find_article(db, ref);
+  if (!found) return make_error(found.error());
+  // Read again under the article's lock: the position the movement starts from.
+  auto article = locked_article(db, found->id);
   if (!article) return make_error(article.error());
   if (quantite == 0) return make_error("La quantité d'un ajustement ne peut pas être 0.");
   const MovementOrigin origin{date, motif, "ajustement", std::nullopt, motif};

@@ -27,7 +27,7 @@ Result<ledger::Piece> to_piece(const VoucherDraft& voucher) {
 
 }  // namespace
 
-Result<PostedVoucher> post_voucher(sqlite3* db, const VoucherDraft& voucher) {
+Result<PostedVoucher> post_voucher(store::Session& db, const VoucherDraft& voucher) {
   // Goods received or sold at no price move stock but no money: nothing to post.
   if (voucher.lignes.empty()) return PostedVoucher{};
   auto piece = to_piece(voucher);
@@ -41,13 +41,13 @@ Result<PostedVoucher> post_voucher(sqlite3* db, const VoucherDraft& voucher) {
   return PostedVoucher{*id, *numero};
 }
 
-Result<void> add_sub_account(sqlite3* db, const std::string& numero, const std::string& intitule) {
+Result<void> add_sub_account(store::Session& db, const std::string& numero, const std::string& intitule) {
   auto added = ledger::add_compte(db, ledger::Compte{numero, intitule});
   if (!added) return make_error(added.error());
   return {};
 }
 
-Result<std::string> voucher_number(sqlite3* db, std::int64_t id) {
+Result<std::string> voucher_number(store::Session& db, std::int64_t id) {
   auto query = Query::prepare(db, "SELECT coalesce(numero, '') FROM pieces WHERE id = ?1");
   if (!query) return make_error(query.error());
   query->bind(id);

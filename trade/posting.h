@@ -3,12 +3,11 @@
 // draft and validates it at once, giving its final number.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/voucher_draft.h"
 
 namespace trade {
@@ -20,12 +19,12 @@ struct PostedVoucher {
 
 // Records and validates `voucher` through the ledger. Fails with the
 // ledger's French sentence; the caller's transaction is then rolled back.
-Result<PostedVoucher> post_voucher(sqlite3* db, const VoucherDraft& voucher);
+Result<PostedVoucher> post_voucher(store::Session& db, const VoucherDraft& voucher);
 
 // Adds the sub-account `numero` "intitule" to the chart through the ledger.
-Result<void> add_sub_account(sqlite3* db, const std::string& numero, const std::string& intitule);
+Result<void> add_sub_account(store::Session& db, const std::string& numero, const std::string& intitule);
 
 // The number of voucher `id`, or "" for none.
-Result<std::string> voucher_number(sqlite3* db, std::int64_t id);
+Result<std::string> voucher_number(store::Session& db, std::int64_t id);
 
 }  // namespace trade

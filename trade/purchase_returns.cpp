@@ -1,6 +1,7 @@
 #include "trade/purchase_returns.h"
 
 #include "trade/args.h"
+#include "trade/locks.h"
 #include "trade/document_lines.h"
 #include "trade/posting.h"
 #include "trade/query.h"
@@ -17,7 +18,7 @@ struct LineLeft {
   std::int64_t left = 0;
 };
 
-Result<std::vector<LineLeft>> lines_left(sqlite3* db, std::int64_t achat) {
+Result<std::vector<LineLeft>> lines_left(store::Session& db, std::int64_t achat) {
   auto lines = load_document_lines(db, "achat_lignes", "achat", achat);
   if (!lines) return make_error(lines.error());
   auto returned = returned_per_line(db, achat, lines->size());
@@ -40,7 +41,7 @@ void allocate(const std::vector<LineLeft>& lines, std::vector<std::int64_t>& tak
 }
 
 // One asked line {article, quantite} added to `take`.
-Result<void> take_asked(sqlite3* db, const std::vector<LineLeft>& lines, std::vector<std::int64_t>& take,
+Result<void> take_asked(store::Session& db, const std::vector<LineLeft>& lines, std::vector<std::int64_t>& take,
                         const Json& asked, const std::string& where, const std::string& reference) {
   if (!asked.is_object()) return make_error(where + "une ligne de retour s'écrit {article, quantite}.");
   auto ref = args::member(asked, "article", where + "l'article");
@@ -70,7 +71,7 @@ Result<void> take_asked(sqlite3* db, const std::vector<LineLeft>& lines, std::ve
 }
 
 // The units to take back from each line, in the purchase's order.
-Result<std::vector<std::int64_t>> units_to_return(sqlite3* db, const std::vector<LineLeft>& lines, const Json* asked,
+Result<std::vector<std::int64_t>> units_to_return(store::Session& db, const std::vector<LineLeft>& lines, const Json* asked,
                                                   const std::string& reference) {
   std::vector<std::int64_t> take(lines.size(), 0);
   if (!asked) {
@@ -89,7 +90,7 @@ Result<std::vector<std::int64_t>> units_to_return(sqlite3* db, const std::vector
 }
 
 // Σ excluding tax and Σ TVA of the returns already recorded.
-Result<DocumentTotals> returned_so_far(sqlite3* db, std::int64_t achat) {
+Result<DocumentTotals> returned_so_far(store::Session& db, std::int64_t achat) {
   auto query = Query::prepare(db, "SELECT coalesce(sum(total_ht), 0), coalesce(sum(total_tva), 0) "
                                   "FROM retours_achats WHERE achat = ?1");
   if (!query) return make_error(query.error());
@@ -100,7 +101,7 @@ Result<DocumentTotals> returned_so_far(sqlite3* db, std::int64_t achat) {
 
 // This return's totals: its lines' sum, and the TVA of the running total
 // less the TVA already given back.
-Result<DocumentTotals> return_totals(sqlite3* db, const ReturnedPurchase& purchase, const std::vector<LineLeft>& lines,
+Result<DocumentTotals> return_totals(store::Session& db, const ReturnedPurchase& purchase, const std::vector<LineLeft>& lines,
                                      const std::vector<std::int64_t>& take) {
   Francs ht = 0;
   for (std::size_t j = 0; j < lines.size(); ++j) ht += take[j] * lines[j].line.prix_unitaire;
@@ -112,15 +113,16 @@ Result<DocumentTotals> return_totals(sqlite3* db, const ReturnedPurchase& purcha
   return DocumentTotals{ht, tva, ht + tva};
 }
 
-Result<std::int64_t> store_return(sqlite3* db, std::int64_t achat, const std::string& date, const DocumentTotals& t,
+Result<std::int64_t> store_return(store::Session& db, std::int64_t achat, const std::string& date, const DocumentTotals& t,
                                   std::int64_t piece, const std::vector<std::int64_t>& take) {
   auto row = Query::prepare(db, "INSERT INTO retours_achats (achat, date, total_ht, total_tva, total_ttc, piece) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
   if (!row) return make_error(row.error());
   row->bind(achat).bind(date).bind(t.hors_taxe).bind(t.tva).bind(t.toutes_taxes);
   row->bind(piece == 0 ? std::optional<std::int64_t>() : piece);
-  if (auto done = row->run(); !done) return make_error(done.error());
-  const std::int64_t id = last_id(db);
+  auto inserted = row->inserted_id();
+  if (!inserted) return make_error(inserted.error());
+  const std::int64_t id = *inserted;
   auto line = Query::prepare(db, "INSERT INTO retour_lignes (retour, rang, quantite) VALUES (?1, ?2, ?3)");
   if (!line) return make_error(line.error());
   for (std::size_t j = 0; j < take.size(); ++j) {
@@ -134,7 +136,7 @@ Result<std::int64_t> store_return(sqlite3* db, std::int64_t achat, const std::st
 
 }  // namespace
 
-Result<RecordedReturn> record_return(sqlite3* db, const ReturnedPurchase& purchase, const std::string& date,
+Result<RecordedReturn> record_return(store::Session& db, const ReturnedPurchase& purchase, const std::string& date,
                                      const Json* lignes) {
   auto lines = lines_left(db, purchase.id);
   if (!lines) return make_error(lines.error());
@@ -143,6 +145,11 @@ Result<RecordedReturn> record_return(sqlite3* db, const ReturnedPurchase& purcha
   auto totals = return_totals(db, purchase, *lines, *take);
   if (!totals) return make_error(totals.error());
   const MovementOrigin origin{date, "Retour fournisseur", "achat", purchase.id, purchase.reference};
+  std::vector<std::int64_t> moved;
+  for (std::size_t j = 0; j < lines->size(); ++j) {
+    if ((*take)[j] > 0) moved.push_back((*lines)[j].line.article);
+  }
+  if (auto locked = lock_articles(db, moved); !locked) return make_error(locked.error());
   bool complet = true;
   for (std::size_t j = 0; j < lines->size(); ++j) {
     if ((*take)[j] < (*lines)[j].left) complet = false;
@@ -159,7 +166,7 @@ Result<RecordedReturn> record_return(sqlite3* db, const ReturnedPurchase& purcha
   return RecordedReturn{*id, posted->numero, *totals, complet};
 }
 
-Result<std::vector<std::int64_t>> returned_per_line(sqlite3* db, std::int64_t achat, std::size_t count) {
+Result<std::vector<std::int64_t>> returned_per_line(store::Session& db, std::int64_t achat, std::size_t count) {
   auto query = Query::prepare(db, "SELECT l.rang, sum(l.quantite) FROM retour_lignes l JOIN retours_achats r "
                                   "ON r.id = l.retour WHERE r.achat = ?1 GROUP BY l.rang");
   if (!query) return make_error(query.error());
@@ -174,7 +181,7 @@ Result<std::vector<std::int64_t>> returned_per_line(sqlite3* db, std::int64_t ac
   }
 }
 
-Result<Json> returns_json(sqlite3* db, std::int64_t achat) {
+Result<Json> returns_json(store::Session& db, std::int64_t achat) {
   auto query = Query::prepare(db, "SELECT r.id, r.date, r.total_ht, r.total_tva, r.total_ttc, p.numero "
                                   "FROM retours_achats r LEFT JOIN pieces p ON p.id = r.piece "
                                   "WHERE r.achat = ?1 ORDER BY r.id");

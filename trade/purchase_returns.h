@@ -9,14 +9,13 @@
 // go or in parts, is reversed to the franc.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/document_totals.h"
 
 namespace trade {
@@ -40,15 +39,15 @@ struct RecordedReturn {
 // left when null). Refused in French, naming the line or the article, when
 // an article is not in the purchase, more is asked than is left of it, or
 // the stock no longer holds it.
-Result<RecordedReturn> record_return(sqlite3* db, const ReturnedPurchase& purchase, const std::string& date,
+Result<RecordedReturn> record_return(store::Session& db, const ReturnedPurchase& purchase, const std::string& date,
                                      const Json* lignes);
 
 // How many units of each line of purchase `achat` were returned, by rang
 // (index 0 is rang 1), for `count` lines.
-Result<std::vector<std::int64_t>> returned_per_line(sqlite3* db, std::int64_t achat, std::size_t count);
+Result<std::vector<std::int64_t>> returned_per_line(store::Session& db, std::int64_t achat, std::size_t count);
 
 // The returns of purchase `achat`, oldest first:
 // [{id, date, total_ht, total_tva, total_ttc, numero}].
-Result<Json> returns_json(sqlite3* db, std::int64_t achat);
+Result<Json> returns_json(store::Session& db, std::int64_t achat);
 
 }  // namespace trade

@@ -4,7 +4,9 @@
 
 #include "core/money_text.h"
 #include "trade/args.h"
+#include "trade/locks.h"
 #include "trade/document_lines.h"
+#include "trade/engine_sql.h"
 #include "trade/posting.h"
 #include "trade/purchase_returns.h"
 #include "trade/query.h"
@@ -61,7 +63,7 @@ Purchase read_purchase(const Query& q) {
 
 // The purchase with its lines (each with the units returned), payments and
 // returns.
-Result<Json> complete(sqlite3* db, Purchase purchase) {
+Result<Json> complete(store::Session& db, Purchase purchase) {
   auto lines = document_lines_json(db, "achat_lignes", "achat", purchase.id);
   if (!lines) return make_error(lines.error());
   auto returned = returned_per_line(db, purchase.id, lines->size());
@@ -77,7 +79,7 @@ Result<Json> complete(sqlite3* db, Purchase purchase) {
   return std::move(purchase.json);
 }
 
-Result<Purchase> load_purchase(sqlite3* db, std::int64_t id) {
+Result<Purchase> load_purchase(store::Session& db, std::int64_t id) {
   auto query = Query::prepare(db, std::string(kPurchaseSql) + "WHERE a.id = ?1");
   if (!query) return make_error(query.error());
   query->bind(id);
@@ -87,7 +89,13 @@ Result<Purchase> load_purchase(sqlite3* db, std::int64_t id) {
   return read_purchase(*query);
 }
 
-Result<Json> answer(sqlite3* db, std::int64_t id, const std::optional<std::string>& numero) {
+// The purchase read under its row's lock (trade/engine_sql.h).
+Result<Purchase> load_locked_purchase(store::Session& db, std::int64_t id) {
+  if (auto locked = lock_row(db, engine_sql(db).lock_purchase, id); !locked) return make_error(locked.error());
+  return load_purchase(db, id);
+}
+
+Result<Json> answer(store::Session& db, std::int64_t id, const std::optional<std::string>& numero) {
   auto purchase = load_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   auto json = complete(db, std::move(*purchase));
@@ -101,14 +109,14 @@ Result<void> require_state(const Purchase& purchase, const char* state, const st
                     " » peut être " + action + ".");
 }
 
-Result<void> set_state(sqlite3* db, std::int64_t id, const char* state) {
+Result<void> set_state(store::Session& db, std::int64_t id, const char* state) {
   auto update = Query::prepare(db, "UPDATE achats SET statut = ?1 WHERE id = ?2");
   if (!update) return make_error(update.error());
   update->bind(state).bind(id);
   return update->run();
 }
 
-Result<bool> reference_taken(sqlite3* db, const std::string& reference) {
+Result<bool> reference_taken(store::Session& db, const std::string& reference) {
   auto query = Query::prepare(db, "SELECT 1 FROM achats WHERE reference = ?1");
   if (!query) return make_error(query.error());
   query->bind(reference);
@@ -148,18 +156,20 @@ Result<PurchaseHeader> read_header(const Json& achat) {
   return header;
 }
 
-Result<void> insert_purchase(sqlite3* db, const PurchaseHeader& h, const Tiers& tiers, const DocumentTotals& t) {
+Result<std::int64_t> insert_purchase(store::Session& db, const PurchaseHeader& h, const Tiers& tiers, const DocumentTotals& t) {
   auto row = Query::prepare(db, "INSERT INTO achats (date, fournisseur, reference, montant, statut) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5)");
+                                "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
   if (!row) return make_error(row.error());
   row->bind(h.date).bind(h.fournisseur).bind(h.reference).bind(t.toutes_taxes).bind(kEnAttente);
-  if (auto done = row->run(); !done) return make_error(done.error());
+  auto id = row->inserted_id();
+  if (!id) return make_error(id.error());
   auto details = Query::prepare(db, "INSERT INTO achats_details (achat, tiers, description, taux_tva, total_ht, "
                                     "total_tva, total_ttc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   if (!details) return make_error(details.error());
-  details->bind(last_id(db)).bind(tiers.id).bind(h.description).bind(std::int64_t{h.taux.centiemes});
+  details->bind(*id).bind(tiers.id).bind(h.description).bind(std::int64_t{h.taux.centiemes});
   details->bind(t.hors_taxe).bind(t.tva).bind(t.toutes_taxes);
-  return details->run();
+  if (auto done = details->run(); !done) return make_error(done.error());
+  return *id;
 }
 
 std::string supplier_credit_notice(Francs avoir, const std::string& compte) {
@@ -169,9 +179,12 @@ std::string supplier_credit_notice(Francs avoir, const std::string& compte) {
 
 }  // namespace
 
-Result<Json> add_purchase(sqlite3* db, const Json& achat) {
+Result<Json> add_purchase(store::Session& db, const Json& achat) {
   auto header = read_header(achat);
   if (!header) return make_error(header.error());
+  if (const auto lock = engine_sql(db).lock_purchase_reference; !lock.empty()) {
+    if (auto locked = db.exec(lock, {std::string_view(header->reference)}); !locked) return make_error(locked.error());
+  }
   auto taken = reference_taken(db, header->reference);
   if (!taken) return make_error(taken.error());
   if (*taken) return make_error("La référence d'achat " + header->reference + " existe déjà.");
@@ -183,20 +196,24 @@ Result<Json> add_purchase(sqlite3* db, const Json& achat) {
   if (!totals) return make_error(totals.error());
   auto tiers = tiers_named(db, Genre::fournisseur, header->fournisseur);
   if (!tiers) return make_error(tiers.error());
-  if (auto stored = insert_purchase(db, *header, *tiers, *totals); !stored) return make_error(stored.error());
-  const std::int64_t id = last_id(db);
+  auto inserted = insert_purchase(db, *header, *tiers, *totals);
+  if (!inserted) return make_error(inserted.error());
+  const std::int64_t id = *inserted;
   if (auto stored = store_document_lines(db, "achat_lignes", "achat", id, *lines); !stored) {
     return make_error(stored.error());
   }
   return answer(db, id, std::nullopt);
 }
 
-Result<Json> receive_purchase(sqlite3* db, std::int64_t id) {
-  auto purchase = load_purchase(db, id);
+Result<Json> receive_purchase(store::Session& db, std::int64_t id) {
+  auto purchase = load_locked_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (auto ok = require_state(*purchase, kEnAttente, "reçu"); !ok) return make_error(ok.error());
   auto lines = load_document_lines(db, "achat_lignes", "achat", id);
   if (!lines) return make_error(lines.error());
+  std::vector<std::int64_t> articles;
+  for (const DocumentLine& line : *lines) articles.push_back(line.article);
+  if (auto locked = lock_articles(db, articles); !locked) return make_error(locked.error());
   const MovementOrigin origin{purchase->date, "Achat", "achat", id, purchase->reference};
   auto entries = StockEntries::prepare(db);
   if (!entries) return make_error(entries.error());
@@ -215,8 +232,8 @@ Result<Json> receive_purchase(sqlite3* db, std::int64_t id) {
   return answer(db, id, posted->numero);
 }
 
-Result<Json> pay_purchase(sqlite3* db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant) {
-  auto purchase = load_purchase(db, id);
+Result<Json> pay_purchase(store::Session& db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant) {
+  auto purchase = load_locked_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (auto ok = require_state(*purchase, kRecu, "payé"); !ok) return make_error(ok.error());
   const Francs remaining = purchase->reste();
@@ -234,16 +251,16 @@ Result<Json> pay_purchase(sqlite3* db, std::int64_t id, Moyen moyen, const std::
   return answer(db, id, posted->numero);
 }
 
-Result<Json> cancel_purchase(sqlite3* db, std::int64_t id) {
-  auto purchase = load_purchase(db, id);
+Result<Json> cancel_purchase(store::Session& db, std::int64_t id) {
+  auto purchase = load_locked_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (auto ok = require_state(*purchase, kEnAttente, "annulé"); !ok) return make_error(ok.error());
   if (auto done = set_state(db, id, kAnnule); !done) return make_error(done.error());
   return answer(db, id, std::nullopt);
 }
 
-Result<Json> return_purchase(sqlite3* db, std::int64_t id, const std::string& date, const Json* lignes) {
-  auto purchase = load_purchase(db, id);
+Result<Json> return_purchase(store::Session& db, std::int64_t id, const std::string& date, const Json* lignes) {
+  auto purchase = load_locked_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (purchase->statut != kRecu && purchase->statut != kPaye) {
     return make_error("L'achat " + purchase->reference + " est « " + purchase->statut +
@@ -270,11 +287,12 @@ Result<Json> return_purchase(sqlite3* db, std::int64_t id, const std::string& da
   return answered;
 }
 
-Result<Json> list_purchases(sqlite3* db, const std::string& du, const std::string& au,
+Result<Json> list_purchases(store::Session& db, const std::string& du, const std::string& au,
                             const std::optional<std::string>& statut, std::optional<std::int64_t> id) {
+  // The casts give PostgreSQL the type of a parameter left NULL.
   auto query = Query::prepare(db, std::string(kPurchaseSql) +
-                                      "WHERE a.date BETWEEN ?1 AND ?2 AND (?3 IS NULL OR a.statut = ?3) "
-                                      "AND (?4 IS NULL OR a.id = ?4) ORDER BY a.date, a.id");
+                                      "WHERE a.date BETWEEN ?1 AND ?2 AND (CAST(?3 AS TEXT) IS NULL OR a.statut = ?3) "
+                                      "AND (CAST(?4 AS BIGINT) IS NULL OR a.id = ?4) ORDER BY a.date, a.id");
   if (!query) return make_error(query.error());
   query->bind(du).bind(au);
   if (statut) query->bind(*statut); else query->bind(std::optional<std::int64_t>());

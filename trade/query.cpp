@@ -2,35 +2,38 @@
 
 namespace trade {
 
-Result<Query> Query::prepare(sqlite3* db, std::string_view sql) {
-  auto statement = store::Statement::prepare(db, sql);
-  if (!statement) return make_error(statement.error());
-  return Query(std::move(statement).value());
-}
+Result<Query> Query::prepare(store::Session& db, std::string_view sql) { return Query(db, sql); }
 
 Query& Query::bind(std::int64_t value) {
-  const int rc = sqlite3_bind_int64(handle(), next_++, value);
-  if (bind_error_ == SQLITE_OK) bind_error_ = rc;
+  params_.emplace_back(value);
   return *this;
 }
 
 Query& Query::bind(std::string_view text) {
-  const char* data = text.data() != nullptr ? text.data() : "";
-  const int rc = sqlite3_bind_text64(handle(), next_++, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  if (bind_error_ == SQLITE_OK) bind_error_ = rc;
+  params_.emplace_back(std::string(text));
   return *this;
 }
 
 Query& Query::bind(std::optional<std::int64_t> value) {
   if (value) return bind(*value);
-  const int rc = sqlite3_bind_null(handle(), next_++);
-  if (bind_error_ == SQLITE_OK) bind_error_ = rc;
+  params_.emplace_back(nullptr);
   return *this;
 }
 
 Result<bool> Query::step() {
-  if (bind_error_ != SQLITE_OK) return make_error(sqlite3_errstr(bind_error_));
-  return statement_.step();
+  if (!rows_) {
+    std::vector<store::Param> params;
+    params.reserve(params_.size());
+    for (const Value& value : params_) {
+      if (const auto* number = std::get_if<std::int64_t>(&value)) params.emplace_back(*number);
+      else if (const auto* text = std::get_if<std::string>(&value)) params.emplace_back(std::string_view(*text));
+      else params.emplace_back(nullptr);
+    }
+    auto rows = db_->query(sql_, params);
+    if (!rows) return make_error(rows.error());
+    rows_ = std::move(rows).value();
+  }
+  return rows_->next();
 }
 
 Result<void> Query::run() {
@@ -39,22 +42,19 @@ Result<void> Query::run() {
   return {};
 }
 
-std::string Query::text(int column) const {
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(handle(), column));
-  return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(handle(), column))) : std::string();
+Result<std::int64_t> Query::inserted_id() {
+  auto row = step();
+  if (!row) return make_error(row.error());
+  if (!*row) return make_error("La ligne ajoutée n'a pas d'identifiant.");
+  const std::int64_t id = integer(0);
+  // Run to the end, so the statement is done with its table.
+  if (auto rest = step(); !rest) return make_error(rest.error());
+  return id;
 }
 
 std::optional<std::int64_t> Query::optional_integer(int column) const {
   if (is_null(column)) return std::nullopt;
   return integer(column);
-}
-
-Result<void> exec(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
-  std::string text = message != nullptr ? message : sqlite3_errmsg(db);
-  sqlite3_free(message);
-  return make_error(std::move(text));
 }
 
 }  // namespace trade

@@ -1,26 +1,31 @@
-// A prepared statement with the typed binds and reads the trade commands use.
+// A statement with the typed binds and reads the trade commands use, run
+// through the books' session (store/session.h) on either engine.
 //
-// store::Statement binds text only (the record commands bind everything as
-// text); the trade tables hold whole francs and ids, bound and read as
-// 64-bit integers here.
+// The parameters are bound in order (?1, ?2, ...) and kept until the first
+// step() runs the statement; reset() forgets the rows and the binds so the
+// same text runs again (on SQLite the session keeps it compiled in the
+// connection's cache). The trade tables hold whole francs and ids, bound and
+// read as 64-bit integers.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "core/result.h"
-#include "store/statement.h"
+#include "store/session.h"
 
 namespace trade {
 
 class Query {
  public:
-  // Prepares `sql` on `db`. Fails with SQLite's message.
-  static Result<Query> prepare(sqlite3* db, std::string_view sql);
+  // Makes the statement `sql` ready for its binds; the session reports any
+  // failure of the text at the first step().
+  static Result<Query> prepare(store::Session& db, std::string_view sql);
 
   // Binds the parameters ?1, ?2, ... in order, from the next free one.
   Query& bind(std::int64_t value);
@@ -29,38 +34,35 @@ class Query {
   Query& bind(const char* text) { return bind(std::string_view(text)); }
   Query& bind(std::optional<std::int64_t> value);
 
-  // One step: true when a row is ready. Fails with SQLite's message (the
-  // French text of a trigger that refused the change, for instance).
+  // One step: true when a row is ready. Fails with the session's text
+  // (SQLite's message, the French text of a trigger that refused the
+  // change, or a French sentence on PostgreSQL).
   Result<bool> step();
-  // Makes the statement ready to run again with new binds from ?1.
+  // Makes the statement ready to run again with new binds from ?1; on
+  // SQLite its statement goes back to the cache, releasing what it read.
   void reset() {
-    sqlite3_reset(handle());
-    sqlite3_clear_bindings(handle());
-    next_ = 1;
-    bind_error_ = SQLITE_OK;
+    rows_.reset();
+    params_.clear();
   }
   // Runs a statement that gives no row.
   Result<void> run();
+  // Runs an INSERT ... RETURNING id and answers that id.
+  Result<std::int64_t> inserted_id();
 
-  std::int64_t integer(int column) const { return sqlite3_column_int64(handle(), column); }
-  double real(int column) const { return sqlite3_column_double(handle(), column); }
-  std::string text(int column) const;
-  bool is_null(int column) const { return sqlite3_column_type(handle(), column) == SQLITE_NULL; }
+  std::int64_t integer(int column) const { return rows_->int64(column); }
+  double real(int column) const { return rows_->real(column); }
+  std::string text(int column) const { return std::string(rows_->text(column)); }
+  bool is_null(int column) const { return rows_->is_null(column); }
   std::optional<std::int64_t> optional_integer(int column) const;
 
  private:
-  explicit Query(store::Statement statement) : statement_(std::move(statement)) {}
-  sqlite3_stmt* handle() const { return statement_.get(); }
+  Query(store::Session& db, std::string_view sql) : db_(&db), sql_(sql) {}
 
-  store::Statement statement_;
-  int next_ = 1;
-  int bind_error_ = SQLITE_OK;
+  using Value = std::variant<std::nullptr_t, std::int64_t, std::string>;
+  store::Session* db_;
+  std::string sql_;
+  std::vector<Value> params_;
+  std::unique_ptr<store::Rows> rows_;
 };
-
-// Runs `sql`, which has no parameter and gives no row (BEGIN, COMMIT, ...).
-Result<void> exec(sqlite3* db, const char* sql);
-
-// The id of the last row inserted on `db`.
-inline std::int64_t last_id(sqlite3* db) { return sqlite3_last_insert_rowid(db); }
 
 }  // namespace trade

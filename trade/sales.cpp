@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "trade/args.h"
+#include "trade/locks.h"
 #include "trade/document_lines.h"
+#include "trade/engine_sql.h"
 #include "trade/posting.h"
 #include "trade/query.h"
 #include "trade/settlements.h"
@@ -50,7 +52,7 @@ Sale read_sale(const Query& q) {
   return s;
 }
 
-Result<Json> complete(sqlite3* db, Sale sale) {
+Result<Json> complete(store::Session& db, Sale sale) {
   auto lines = document_lines_json(db, "vente_lignes", "vente", sale.id);
   if (!lines) return make_error(lines.error());
   auto collected = settlements_json(db, SettledKind::vente, sale.id);
@@ -60,7 +62,7 @@ Result<Json> complete(sqlite3* db, Sale sale) {
   return std::move(sale.json);
 }
 
-Result<Sale> load_sale(sqlite3* db, std::int64_t id) {
+Result<Sale> load_sale(store::Session& db, std::int64_t id) {
   auto query = Query::prepare(db, std::string(kSaleSql) + "WHERE v.id = ?1");
   if (!query) return make_error(query.error());
   query->bind(id);
@@ -70,7 +72,7 @@ Result<Sale> load_sale(sqlite3* db, std::int64_t id) {
   return read_sale(*query);
 }
 
-Result<Json> answer(sqlite3* db, std::int64_t id, const std::optional<std::string>& numero) {
+Result<Json> answer(store::Session& db, std::int64_t id, const std::optional<std::string>& numero) {
   auto sale = load_sale(db, id);
   if (!sale) return make_error(sale.error());
   auto json = complete(db, std::move(*sale));
@@ -78,15 +80,24 @@ Result<Json> answer(sqlite3* db, std::int64_t id, const std::optional<std::strin
   return Json{{"vente", std::move(*json)}, {"numero", numero ? Json(*numero) : Json(nullptr)}};
 }
 
+// The sale read under its row's lock (trade/engine_sql.h).
+Result<Sale> load_locked_sale(store::Session& db, std::int64_t id) {
+  if (auto locked = lock_row(db, engine_sql(db).lock_sale, id); !locked) return make_error(locked.error());
+  return load_sale(db, id);
+}
+
 std::string sale_name(const Sale& sale) {
   return sale.numero.empty() ? "La vente n° " + std::to_string(sale.id) + " (brouillon)" : "La vente " + sale.numero;
 }
 
-// The next number of the sale's year, taken inside the transaction.
-Result<std::string> next_number(sqlite3* db, const std::string& date) {
+// The next number of the sale's year, taken inside the transaction. On
+// PostgreSQL the upsert holds the year's row locked until the transaction
+// ends: another workstation's sale waits for this one to commit (and then
+// takes the next number) or to roll back (and then takes this one), so the
+// numbers have no gap and no duplicate.
+Result<std::string> next_number(store::Session& db, const std::string& date) {
   const std::int64_t year = std::stoll(date.substr(0, 4));
-  auto bump = Query::prepare(db, "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
-                                 "ON CONFLICT (annee) DO UPDATE SET dernier = dernier + 1 RETURNING dernier");
+  auto bump = Query::prepare(db, engine_sql(db).next_sale_number);
   if (!bump) return make_error(bump.error());
   bump->bind(year);
   auto row = bump->step();
@@ -100,7 +111,7 @@ Result<std::string> next_number(sqlite3* db, const std::string& date) {
 
 }  // namespace
 
-Result<Json> add_sale(sqlite3* db, const Json& vente) {
+Result<Json> add_sale(store::Session& db, const Json& vente) {
   auto date_field = args::member(vente, "date", "la date");
   if (!date_field) return make_error(date_field.error());
   auto date = args::date(**date_field, "La date");
@@ -124,24 +135,29 @@ Result<Json> add_sale(sqlite3* db, const Json& vente) {
   auto tiers = tiers_named(db, Genre::client, *client);
   if (!tiers) return make_error(tiers.error());
   auto insert = Query::prepare(db, "INSERT INTO ventes (date, tiers, taux_tva, total_ht, total_tva, total_ttc) "
-                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
   if (!insert) return make_error(insert.error());
   insert->bind(*date).bind(tiers->id).bind(std::int64_t{taux.centiemes}).bind(totals->hors_taxe);
   insert->bind(totals->tva).bind(totals->toutes_taxes);
-  if (auto done = insert->run(); !done) return make_error(done.error());
-  const std::int64_t id = last_id(db);
+  auto inserted = insert->inserted_id();
+  if (!inserted) return make_error(inserted.error());
+  const std::int64_t id = *inserted;
   if (auto done = store_document_lines(db, "vente_lignes", "vente", id, *lines); !done) return make_error(done.error());
   return answer(db, id, std::nullopt);
 }
 
-Result<Json> validate_sale(sqlite3* db, std::int64_t id) {
-  auto sale = load_sale(db, id);
+Result<Json> validate_sale(store::Session& db, std::int64_t id) {
+  auto sale = load_locked_sale(db, id);
   if (!sale) return make_error(sale.error());
   if (sale->etat != kBrouillon) return make_error(sale_name(*sale) + " est déjà validée.");
-  auto numero = next_number(db, sale->date);
-  if (!numero) return make_error(numero.error());
   auto lines = load_document_lines(db, "vente_lignes", "vente", id);
   if (!lines) return make_error(lines.error());
+  // The articles before the number: the order every command locks in.
+  std::vector<std::int64_t> articles;
+  for (const DocumentLine& line : *lines) articles.push_back(line.article);
+  if (auto locked = lock_articles(db, articles); !locked) return make_error(locked.error());
+  auto numero = next_number(db, sale->date);
+  if (!numero) return make_error(numero.error());
   const MovementOrigin origin{sale->date, "Vente", "vente", id, *numero};
   for (const DocumentLine& line : *lines) {
     auto left = exit_stock(db, line.article, line.quantite, origin);
@@ -157,8 +173,8 @@ Result<Json> validate_sale(sqlite3* db, std::int64_t id) {
   return answer(db, id, posted->numero);
 }
 
-Result<Json> collect_sale(sqlite3* db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant) {
-  auto sale = load_sale(db, id);
+Result<Json> collect_sale(store::Session& db, std::int64_t id, Moyen moyen, const std::string& date, const Json* montant) {
+  auto sale = load_locked_sale(db, id);
   if (!sale) return make_error(sale.error());
   if (sale->etat != kValidee) {
     return make_error(sale_name(*sale) + " est « " + sale->etat + " » : seule une vente validée peut être encaissée.");
@@ -181,7 +197,7 @@ Result<Json> collect_sale(sqlite3* db, std::int64_t id, Moyen moyen, const std::
   return answer(db, id, posted->numero);
 }
 
-Result<Json> list_sales(sqlite3* db, const std::string& du, const std::string& au) {
+Result<Json> list_sales(store::Session& db, const std::string& du, const std::string& au) {
   auto query = Query::prepare(db, std::string(kSaleSql) + "WHERE v.date BETWEEN ?1 AND ?2 ORDER BY v.date, v.id");
   if (!query) return make_error(query.error());
   query->bind(du).bind(au);

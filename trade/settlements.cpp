@@ -11,7 +11,7 @@ std::string column_of(SettledKind kind) { return kind == SettledKind::achat ? "a
 
 }  // namespace
 
-Result<Francs> settled_amount(sqlite3* db, SettledKind kind, std::int64_t id) {
+Result<Francs> settled_amount(store::Session& db, SettledKind kind, std::int64_t id) {
   auto query = Query::prepare(db, "SELECT coalesce(sum(montant), 0) FROM reglements WHERE " + column_of(kind) + " = ?1");
   if (!query) return make_error(query.error());
   query->bind(id);
@@ -31,7 +31,7 @@ Result<Francs> amount_to_settle(const Json* asked, Francs remaining) {
   return *montant;
 }
 
-Result<void> store_settlement(sqlite3* db, SettledKind kind, std::int64_t id, const std::string& date, Moyen moyen,
+Result<void> store_settlement(store::Session& db, SettledKind kind, std::int64_t id, const std::string& date, Moyen moyen,
                               Francs montant, std::int64_t piece) {
   auto insert = Query::prepare(db, "INSERT INTO reglements (" + column_of(kind) +
                                        ", date, moyen, montant, piece) VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -40,7 +40,7 @@ Result<void> store_settlement(sqlite3* db, SettledKind kind, std::int64_t id, co
   return insert->run();
 }
 
-Result<Json> settlements_json(sqlite3* db, SettledKind kind, std::int64_t id) {
+Result<Json> settlements_json(store::Session& db, SettledKind kind, std::int64_t id) {
   auto query = Query::prepare(db, "SELECT r.date, r.moyen, r.montant, p.numero FROM reglements r "
                                   "JOIN pieces p ON p.id = r.piece WHERE r." + column_of(kind) + " = ?1 ORDER BY r.id");
   if (!query) return make_error(query.error());

@@ -1,14 +1,13 @@
 // Payments of purchases and collections of sales (table reglements).
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/vouchers.h"
 
 namespace trade {
@@ -17,17 +16,17 @@ namespace trade {
 enum class SettledKind { achat, vente };
 
 // How much of the document is settled: Σ of its payments or collections.
-Result<Francs> settled_amount(sqlite3* db, SettledKind kind, std::int64_t id);
+Result<Francs> settled_amount(store::Session& db, SettledKind kind, std::int64_t id);
 
 // The amount to settle now: `asked` when given (whole francs, > 0, at most
 // `remaining`), else all of `remaining`. Refused in French otherwise.
 Result<Francs> amount_to_settle(const Json* asked, Francs remaining);
 
 // Stores one payment or collection with its voucher.
-Result<void> store_settlement(sqlite3* db, SettledKind kind, std::int64_t id, const std::string& date, Moyen moyen,
+Result<void> store_settlement(store::Session& db, SettledKind kind, std::int64_t id, const std::string& date, Moyen moyen,
                               Francs montant, std::int64_t piece);
 
 // [{date, moyen, montant, numero}] of the document, oldest first.
-Result<Json> settlements_json(sqlite3* db, SettledKind kind, std::int64_t id);
+Result<Json> settlements_json(store::Session& db, SettledKind kind, std::int64_t id);
 
 }  // namespace trade

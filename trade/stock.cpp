@@ -1,5 +1,8 @@
 #include "trade/stock.h"
 
+#include "store/sqlite/session.h"
+#include "trade/engine_sql.h"
+#include "trade/locks.h"
 #include "trade/query.h"
 
 namespace trade {
@@ -23,6 +26,10 @@ Result<ArticleStock> read_article(Query& query, const std::string& missing) {
 constexpr const char* kInsertMovementSql =
     "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
     "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+// The same, answering the movement's id (to read it back).
+constexpr const char* kInsertMovementReturningSql =
+    "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
+    "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id";
 
 constexpr const char* kMovementColumns =
     "SELECT m.id, m.date, m.article, a.code, a.nom, m.sens, m.quantite, m.cout_unitaire, m.cmup_apres, m.motif, "
@@ -35,7 +42,7 @@ Json movement_json(const Query& q) {
               {"motif", q.text(9)},          {"origine", q.text(10)},      {"document", q.text(11)}};
 }
 
-Result<Json> read_movement(sqlite3* db, std::int64_t id) {
+Result<Json> read_movement(store::Session& db, std::int64_t id) {
   auto query = Query::prepare(db, std::string(kMovementColumns) + "WHERE m.id = ?1");
   if (!query) return make_error(query.error());
   query->bind(id);
@@ -51,25 +58,26 @@ void bind_movement(Query& insert, std::int64_t article, const char* sens, std::i
   insert.bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
 }
 
-Result<Json> insert_movement(sqlite3* db, std::int64_t article, const char* sens, std::int64_t quantite,
+Result<Json> insert_movement(store::Session& db, std::int64_t article, const char* sens, std::int64_t quantite,
                              Francs cout, Francs cmup_apres, const MovementOrigin& origin) {
-  auto insert = Query::prepare(db, kInsertMovementSql);
+  auto insert = Query::prepare(db, kInsertMovementReturningSql);
   if (!insert) return make_error(insert.error());
   bind_movement(*insert, article, sens, quantite, cout, cmup_apres, origin);
-  if (auto done = insert->run(); !done) return make_error(done.error());
-  return read_movement(db, last_id(db));
+  auto id = insert->inserted_id();
+  if (!id) return make_error(id.error());
+  return read_movement(db, *id);
 }
 
 }  // namespace
 
-Result<ArticleStock> find_article(sqlite3* db, std::int64_t id) {
+Result<ArticleStock> find_article(store::Session& db, std::int64_t id) {
   auto query = Query::prepare(db, std::string(kArticleSql) + "a.id = ?1");
   if (!query) return make_error(query.error());
   query->bind(id);
   return read_article(*query, "Article introuvable : " + std::to_string(id) + ".");
 }
 
-Result<ArticleStock> find_article(sqlite3* db, const Json& ref) {
+Result<ArticleStock> find_article(store::Session& db, const Json& ref) {
   if (ref.is_number_integer()) return find_article(db, ref.get<std::int64_t>());
   if (!ref.is_string()) return make_error("Un article se désigne par son identifiant ou son code.");
   auto query = Query::prepare(db, std::string(kArticleSql) + "a.code = ?1");
@@ -78,17 +86,26 @@ Result<ArticleStock> find_article(sqlite3* db, const Json& ref) {
   return read_article(*query, "Article introuvable : " + ref.get<std::string>() + ".");
 }
 
-Result<Json> enter_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
-                         const MovementOrigin& origin) {
-  auto entries = StockEntries::prepare(db);
-  if (!entries) return make_error(entries.error());
-  if (auto entered = entries->enter(article_id, quantite, cout_unitaire, origin); !entered) {
-    return make_error(entered.error());
-  }
-  return read_movement(db, last_id(db));
+Result<ArticleStock> locked_article(store::Session& db, std::int64_t id) {
+  if (auto locked = lock_articles(db, {id}); !locked) return make_error(locked.error());
+  return find_article(db, id);
 }
 
-Result<StockEntries> StockEntries::prepare(sqlite3* db) {
+Result<Json> stock_mismatches(sqlite3* db) {
+  store::sqlite::Session session(db);
+  return stock_mismatches(session);
+}
+
+Result<Json> enter_stock(store::Session& db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+                         const MovementOrigin& origin) {
+  auto article = find_article(db, article_id);
+  if (!article) return make_error(article.error());
+  auto after = after_entry(article->position, quantite, cout_unitaire);
+  if (!after) return make_error(article->label() + " : " + after.error());
+  return insert_movement(db, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
+}
+
+Result<StockEntries> StockEntries::prepare(store::Session& db) {
   auto article = Query::prepare(db, std::string(kArticleSql) + "a.id = ?1");
   if (!article) return make_error(article.error());
   auto insert = Query::prepare(db, kInsertMovementSql);
@@ -112,7 +129,7 @@ Result<void> StockEntries::enter(std::int64_t article_id, std::int64_t quantite,
   return insert_.run();
 }
 
-Result<Json> exit_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, const MovementOrigin& origin) {
+Result<Json> exit_stock(store::Session& db, std::int64_t article_id, std::int64_t quantite, const MovementOrigin& origin) {
   auto article = find_article(db, article_id);
   if (!article) return make_error(article.error());
   auto after = after_exit(article->position, quantite, article->label());
@@ -120,7 +137,7 @@ Result<Json> exit_stock(sqlite3* db, std::int64_t article_id, std::int64_t quant
   return insert_movement(db, article_id, "sortie", quantite, article->position.cmup, after->cmup, origin);
 }
 
-Result<Json> return_stock(sqlite3* db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> return_stock(store::Session& db, std::int64_t article_id, std::int64_t quantite, Francs cout_unitaire,
                           const MovementOrigin& origin) {
   auto article = find_article(db, article_id);
   if (!article) return make_error(article.error());
@@ -129,10 +146,11 @@ Result<Json> return_stock(sqlite3* db, std::int64_t article_id, std::int64_t qua
   return insert_movement(db, article_id, "sortie", quantite, cout_unitaire, after->cmup, origin);
 }
 
-Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,
+Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> article, const std::string& du,
                             const std::string& au) {
+  // The cast gives PostgreSQL the type of a parameter left NULL.
   auto query = Query::prepare(db, std::string(kMovementColumns) +
-                                      "WHERE m.date BETWEEN ?1 AND ?2 AND (?3 IS NULL OR m.article = ?3) "
+                                      "WHERE m.date BETWEEN ?1 AND ?2 AND (CAST(?3 AS BIGINT) IS NULL OR m.article = ?3) "
                                       "ORDER BY m.date, m.id");
   if (!query) return make_error(query.error());
   query->bind(du).bind(au).bind(article);
@@ -145,7 +163,7 @@ Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, co
   }
 }
 
-Result<Json> valued_stock(sqlite3* db) {
+Result<Json> valued_stock(store::Session& db) {
   auto query = Query::prepare(db,
                               "SELECT a.id, a.code, a.nom, a.quantite, coalesce((SELECT m.cmup_apres FROM mouvements m "
                               "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0), a.seuil_min "
@@ -163,10 +181,8 @@ Result<Json> valued_stock(sqlite3* db) {
   }
 }
 
-Result<Francs> stock_value(sqlite3* db) {
-  auto query = Query::prepare(db,
-                              "SELECT total(max(a.quantite, 0) * coalesce((SELECT m.cmup_apres FROM mouvements m "
-                              "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0)) FROM articles a");
+Result<Francs> stock_value(store::Session& db) {
+  auto query = Query::prepare(db, engine_sql(db).stock_value);
   if (!query) return make_error(query.error());
   auto row = query->step();
   if (!row) return make_error(row.error());
@@ -175,12 +191,8 @@ Result<Francs> stock_value(sqlite3* db) {
   return static_cast<Francs>(value);
 }
 
-Result<Json> stock_mismatches(sqlite3* db) {
-  auto query = Query::prepare(db,
-                              "SELECT a.id, a.code, a.quantite, coalesce(s.somme, 0) FROM articles a LEFT JOIN "
-                              "(SELECT article, sum(CASE sens WHEN 'entree' THEN quantite ELSE -quantite END) AS somme "
-                              "FROM mouvements GROUP BY article) s ON s.article = a.id "
-                              "WHERE a.quantite IS NOT coalesce(s.somme, 0) ORDER BY a.id");
+Result<Json> stock_mismatches(store::Session& db) {
+  auto query = Query::prepare(db, engine_sql(db).stock_mismatches);
   if (!query) return make_error(query.error());
   Json list = Json::array();
   for (;;) {

@@ -11,6 +11,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "store/session.h"
 #include "trade/cmup.h"
 #include "trade/query.h"
 
@@ -27,8 +28,11 @@ struct ArticleStock {
 
 // The article `ref` names: its id (a JSON integer) or its code (a string).
 // Fails in French when there is no such article.
-Result<ArticleStock> find_article(sqlite3* db, const Json& ref);
-Result<ArticleStock> find_article(sqlite3* db, std::int64_t id);
+Result<ArticleStock> find_article(store::Session& db, const Json& ref);
+Result<ArticleStock> find_article(store::Session& db, std::int64_t id);
+// The article `id` read under its row's lock (trade/locks.h): what an
+// adjustment starts from.
+Result<ArticleStock> locked_article(store::Session& db, std::int64_t id);
 
 // Where a movement comes from, as stored with it.
 struct MovementOrigin {
@@ -41,15 +45,17 @@ struct MovementOrigin {
 
 // Records an entry at `cout_unitaire` (the article's quantity rises through
 // the movement's trigger; the CMUP is recomputed). Returns the movement.
-Result<Json> enter_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
                          const MovementOrigin& origin);
 
 // The entries of one document (a receipt of many lines), with the article's
-// position and the movement's insert prepared once for all its lines and the
-// movement not read back. enter_stock is one such entry, read back.
+// position and the movement's insert run again for each of its lines (kept
+// compiled by the session) and the movement not read back. enter_stock is
+// one such entry, read back. The caller holds the articles' locks
+// (trade/locks.h).
 class StockEntries {
  public:
-  static Result<StockEntries> prepare(sqlite3* db);
+  static Result<StockEntries> prepare(store::Session& db);
   Result<void> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
 
  private:
@@ -60,28 +66,30 @@ class StockEntries {
 
 // Records an exit at the current CMUP; refused, naming the article, when the
 // stock holds fewer units. Returns the movement.
-Result<Json> exit_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
+Result<Json> exit_stock(store::Session& db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
 
 // Records the exit of `quantite` units sent back to the supplier at the
 // purchase's `cout_unitaire`, which leaves the CMUP (trade/cmup.h,
 // after_return); refused, naming the article, when the stock holds fewer
 // units. Returns the movement.
-Result<Json> return_stock(sqlite3* db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> return_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
                           const MovementOrigin& origin);
 
 // The movements of `article` (or of all articles) dated from `du` to `au`,
 // oldest first.
-Result<Json> list_movements(sqlite3* db, std::optional<std::int64_t> article, const std::string& du,
+Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> article, const std::string& du,
                             const std::string& au);
 
 // Every article with its quantity, threshold, CMUP and value (quantité × CMUP).
-Result<Json> valued_stock(sqlite3* db);
+Result<Json> valued_stock(store::Session& db);
 
 // Σ over the articles of max(quantité, 0) × CMUP: the stock's value.
-Result<Francs> stock_value(sqlite3* db);
+Result<Francs> stock_value(store::Session& db);
 
 // The articles whose quantity differs from the sum of their movements
 // (none unless rows were changed by hand): [{article, code, quantite, mouvements}].
+Result<Json> stock_mismatches(store::Session& db);
+// The same on the local file's connection (the bridge's journal check).
 Result<Json> stock_mismatches(sqlite3* db);
 
 }  // namespace trade

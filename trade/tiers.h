@@ -2,12 +2,11 @@
 // created the first time its name is used (4011001, 4011002, ...).
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 
 #include "core/result.h"
+#include "store/session.h"
 
 namespace trade {
 
@@ -22,6 +21,6 @@ struct Tiers {
 // The supplier or client called `nom` (exact text), created with the next
 // free sub-account when there is none yet. Fails when the sub-accounts of
 // its parent are all taken (999) or the ledger refuses the account.
-Result<Tiers> tiers_named(sqlite3* db, Genre genre, const std::string& nom);
+Result<Tiers> tiers_named(store::Session& db, Genre genre, const std::string& nom);
 
 }  // namespace trade

@@ -1,27 +1,24 @@
-// One IMMEDIATE transaction around a whole trade operation: its rows, its
-// stock movements and its voucher are written together or not at all.
+// One transaction around a whole trade operation: its rows, its stock
+// movements and its voucher are written together or not at all.
 #pragma once
 
-#include <sqlite3.h>
-
 #include "core/result.h"
-#include "trade/query.h"
+#include "store/session.h"
 
 namespace trade {
 
-// Runs `work(db)` inside BEGIN IMMEDIATE ... COMMIT. Whatever `work` fails
-// with, or a failed COMMIT, rolls everything back and is returned as is.
-// The write lock is taken first, so two programs never interleave their
-// reads of a stock and their writes.
+// Runs `work(db)` inside one transaction of the session (BEGIN IMMEDIATE on
+// SQLite, so two programs never interleave their reads of a stock and their
+// writes; READ COMMITTED on PostgreSQL, where the commands lock the rows
+// they read and write: trade/engine_sql.h). Whatever `work` fails with, or
+// a failed COMMIT, rolls everything back and is returned as is.
 template <class Work>
-auto in_transaction(sqlite3* db, Work&& work) -> decltype(work(db)) {
-  if (auto begun = exec(db, "BEGIN IMMEDIATE"); !begun) return make_error(begun.error());
+auto in_transaction(store::Session& db, Work&& work) -> decltype(work(db)) {
+  auto transaction = store::Transaction::begin(db);
+  if (!transaction) return make_error(transaction.error());
   auto outcome = work(db);
-  if (outcome) {
-    if (auto committed = exec(db, "COMMIT"); committed) return outcome;
-    else outcome = make_error(committed.error());
-  }
-  (void)exec(db, "ROLLBACK");
+  if (!outcome) return outcome;
+  if (auto committed = transaction->commit(); !committed) return make_error(committed.error());
   return outcome;
 }
 

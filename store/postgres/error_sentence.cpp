@@ -26,7 +26,7 @@ constexpr ClassSentence kSentences[] = {
     {"23", "La base de données a refusé cette valeur."},
     {"28", "Le serveur de base de données a refusé l'utilisateur ou le mot de passe."},
     {"3D", "La base de données indiquée n'existe pas sur le serveur."},
-    {"40", "Un autre poste modifiait les mêmes données au même moment : recommencez l'opération."},
+    {"40", kConcurrentChange},
     {"42", "La base de données n'a pas la structure que cette version de Tamarel attend."},
     {"53", "Le serveur de base de données manque de ressources (disque, mémoire ou connexions)."},
     {"57", "Le serveur de base de données s'arrête ou a interrompu l'opération."},

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "store/postgres/server_error.h"
 
 namespace store::postgres {
+
+// The sentence of a deadlock or serialisation failure (SQLSTATE class 40):
+// the work was undone and may simply be run again.
+inline constexpr std::string_view kConcurrentChange =
+    "Un autre poste modifiait les mêmes données au même moment : recommencez l'opération.";
 
 // A refusal by a constraint of ours gets its own sentence (see dialect.h);
 // otherwise the SQLSTATE's class picks one ("40001": another workstation
