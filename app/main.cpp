@@ -16,11 +16,13 @@
 #include "bridge/record_command_table.h"
 #include "bridge/trade_command_table.h"
 #include "app/app.h"
+#include "app/starting_books.h"
 #include "core/data_directory.h"
 #include "app/icon.h"
 #include "core/page_files.h"
 #include "reports/command_table.h"
 #include "store/database.h"
+#include "store/open_books.h"
 #if defined(TAMAREL_RECORDING_LAUNCHER)
 #include "app/recording_launcher.h"
 #endif
@@ -67,24 +69,42 @@ void make_todays_copy(store::DbConnection& db) {
   if (!made) std::fprintf(stderr, "Sauvegarde automatique impossible : %s\n", made.error().c_str());
 }
 
+// The question when the shared server cannot be opened: a native box, since
+// no window exists yet. Closing the box ends the program.
+app::UnreachableAnswer ask_unreachable(const std::string& sentence) {
+  auto answer = shell::ask_before_window("Base de données partagée injoignable", sentence,
+                                         {"Réessayer", "Utiliser le fichier local"}, 0);
+  if (!answer) fail_startup("Erreur lors de l'initialisation de la base de données", sentence);
+  if (!*answer) return app::UnreachableAnswer::quit;
+  return **answer == 0 ? app::UnreachableAnswer::retry : app::UnreachableAnswer::use_local_file;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
-  // 1. The database, before anything of the shell exists.
-  auto connection = store::open_database();
-  if (!connection) fail_startup("Erreur lors de l'initialisation de la base de données", connection.error());
+  // 1. The books (the local file or the shared server), before any window.
+  auto starting = app::open_starting_books(&ask_unreachable);
+  if (!starting) fail_startup("Erreur lors de l'initialisation de la base de données", starting.error());
+  if (!*starting) return 0;
 
-  // 2-5. The builder, the shared connection, the six record commands, the
-  // books' commands and the trade commands, the listener.
+  // 2-5. The builder, the open books, the six record commands, the books'
+  // commands and the trade commands, the listener. The file commands copy
+  // the local file only.
   core::AppBuilder builder;
-  auto& db = builder.manage<store::DbConnection>(std::move(*connection));
-  make_todays_copy(db);
   bridge::CommandTable commands = bridge::record_commands();
+  if ((*starting)->file) {
+    auto& db = builder.manage<store::DbConnection>(std::move(*(*starting)->file));
+    builder.manage<store::OpenBooks>(store::OpenBooks::local(db));
+    make_todays_copy(db);
+    bridge::add_file_commands(commands);
+  } else {
+    builder.manage<store::OpenBooks>(std::move(*(*starting)->shared));
+    bridge::add_shared_file_commands(commands);
+  }
   commands.include(bridge::ledger_commands());
   commands.include(bridge::trade_commands());
-  bridge::add_file_commands(commands);
   reports::add_report_commands(commands);
   builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
