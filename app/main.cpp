@@ -1,7 +1,11 @@
 // Tamarel's entry point: puts the application together in a fixed order and
 // runs it. Start-up failures end the process with status 101 and one report
 // on standard error; closing the window ends it with status 0.
+#include <spawn.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "bridge/file_command_table.h"
 #include "bridge/ledger_command_table.h"
 #include "bridge/record_command_table.h"
+#include "bridge/shared_base_command_table.h"
 #include "bridge/trade_command_table.h"
 #include "app/app.h"
 #include "app/starting_books.h"
@@ -79,6 +84,22 @@ app::UnreachableAnswer ask_unreachable(const std::string& sentence) {
   return **answer == 0 ? app::UnreachableAnswer::retry : app::UnreachableAnswer::use_local_file;
 }
 
+// The program started again with the same arguments in the same working
+// directory, then this one ended: how a change of database takes effect.
+// The pause lets the command's answer reach the page first.
+void restart_program(core::App& app, char** argv) {
+  std::thread([&app, argv] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    app.platform().run_on_main([&app, argv] {
+      pid_t child = 0;
+      if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "Redémarrage de Tamarel impossible : relancez le programme.\n");
+      }
+      app.exit(0);
+    });
+  }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +127,11 @@ int main(int argc, char** argv) {
   commands.include(bridge::ledger_commands());
   commands.include(bridge::trade_commands());
   reports::add_report_commands(commands);
+  bridge::add_shared_base_commands(commands, store::kEngineChoiceFile);
+  static core::App* running = nullptr;
+  builder.manage<bridge::ProgramRestart>(bridge::ProgramRestart{[argv] {
+    if (running != nullptr) restart_program(*running, argv);
+  }});
   builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
     if (event.name == "core://close-requested") app.exit(0);
@@ -117,6 +143,8 @@ int main(int argc, char** argv) {
   if (!inputs) fail_startup("Erreur lors du démarrage de l'application", inputs.error());
   auto app = builder.build(std::move(*inputs));
   if (!app) fail_startup("Erreur lors du démarrage de l'application", app.error());
+
+  running = app->get();
 
   // 7. The event loop; the process ends inside it.
   (*app)->run();
