@@ -24,6 +24,7 @@
 #include "app/starting_books.h"
 #include "core/data_directory.h"
 #include "app/icon.h"
+#include "app/live_view.h"
 #include "core/page_files.h"
 #include "reports/command_table.h"
 #include "store/database.h"
@@ -78,7 +79,7 @@ void make_todays_copy(store::DbConnection& db) {
 // no window exists yet. Closing the box ends the program.
 app::UnreachableAnswer ask_unreachable(const std::string& sentence) {
   auto answer = shell::ask_before_window("Base de données partagée injoignable", sentence,
-                                         {"Réessayer", "Utiliser le fichier local"}, 0);
+                                         {"_Réessayer", "_Utiliser le fichier local"}, 0);
   if (!answer) fail_startup("Erreur lors de l'initialisation de la base de données", sentence);
   if (!*answer) return app::UnreachableAnswer::quit;
   return **answer == 0 ? app::UnreachableAnswer::retry : app::UnreachableAnswer::use_local_file;
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   // commands and the trade commands, the listener. The file commands copy
   // the local file only.
   core::AppBuilder builder;
+  store::OpenBooks* shared_books = nullptr;
   bridge::CommandTable commands = bridge::record_commands();
   if ((*starting)->file) {
     auto& db = builder.manage<store::DbConnection>(std::move(*(*starting)->file));
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
     make_todays_copy(db);
     bridge::add_file_commands(commands);
   } else {
-    builder.manage<store::OpenBooks>(std::move(*(*starting)->shared));
+    shared_books = &builder.manage<store::OpenBooks>(std::move(*(*starting)->shared));
     bridge::add_shared_file_commands(commands);
   }
   commands.include(bridge::ledger_commands());
@@ -145,6 +147,14 @@ int main(int argc, char** argv) {
   if (!app) fail_startup("Erreur lors du démarrage de l'application", app.error());
 
   running = app->get();
+
+  // On a shared server, the other workstations' changes reach the pages.
+  std::unique_ptr<store::postgres::ChangeListener> live_view;
+  if (shared_books != nullptr) {
+    auto started = app::start_live_view((*app)->runtime(), shared_books->choice(), (*starting)->password);
+    if (started) live_view = std::move(*started);
+    else std::fprintf(stderr, "Vue en direct indisponible : %s\n", started.error().c_str());
+  }
 
   // 7. The event loop; the process ends inside it.
   (*app)->run();

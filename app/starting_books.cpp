@@ -43,10 +43,12 @@ Result<std::optional<StartingBooks>> open_starting_books(const AskUnreachable& a
   const store::EngineChoice& choice = loaded.choice;
   if (choice.engine == store::EngineChoice::Engine::local) return open_file(database_path);
   for (;;) {
-    auto shared = store::open_shared_books(choice, saved_password(choice));
+    const std::optional<std::string> password = saved_password(choice);
+    auto shared = store::open_shared_books(choice, password);
     if (shared) {
       StartingBooks books;
       books.shared.emplace(std::move(shared).value());
+      books.password = password;
       return std::optional<StartingBooks>(std::move(books));
     }
     switch (ask(unreachable_sentence(choice, shared.error()))) {

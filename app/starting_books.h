@@ -28,6 +28,8 @@ struct StartingBooks {
   // Exactly one is set.
   std::optional<store::Connection> file;
   std::optional<store::OpenBooks> shared;
+  // The shared server's password, for the live view's own connection.
+  std::optional<std::string> password;
 };
 
 // Opens the books of the choice at `choice_path`, the local file at

@@ -127,7 +127,8 @@ class Platform : public FileDialogs {
 Result<std::unique_ptr<Platform>> make_platform(const PlatformOptions& options);
 
 // Before any window exists (main thread): a native message box with one
-// button per entry of `choices`, the one at `default_choice` focused.
+// button per entry of `choices` ("_" before a letter makes it the button's
+// Alt shortcut), the one at `default_choice` focused.
 // Answers the index of the button pressed; nullopt when the box was closed
 // without a choice. Fails when no display can be opened.
 Result<std::optional<int>> ask_before_window(const std::string& title, const std::string& message,
