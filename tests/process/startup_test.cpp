@@ -147,6 +147,23 @@ TEST_F(StartupTest, CloseRequestEndsTheProcessWithStatus0) {
   EXPECT_TRUE(fs::exists(workdir() / "tamarel.db"));
 }
 
+// A damaged choice file: the local file, and the damage reported (the file
+// left as it was). No display here, so the start ends after the database.
+TEST_F(StartupTest, DamagedChoiceFileOpensTheLocalFileAndIsReported) {
+  const fs::path choice = workdir() / "base-partagee.json";
+  std::ofstream(choice) << "{\"version\": 1, \"engine\": ";
+  Child child(TAMAREL_BINARY, {}, environment(std::nullopt), workdir());
+  auto exit = child.wait(30s);
+  ASSERT_TRUE(exit) << "still running";
+  EXPECT_EQ(exit->status, 101);
+  const std::string report = child.stderr_text();
+  EXPECT_NE(report.find("base-partagee.json"), std::string::npos) << report;
+  EXPECT_NE(report.find(kStartupReport), std::string::npos) << report;
+  EXPECT_TRUE(tables_of(workdir() / "tamarel.db").count("pieces"));
+  std::ifstream in(choice);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "{\"version\": 1, \"engine\": ");
+}
+
 // No choice file: the local file, as always, and no choice file written.
 // A shared server that cannot be reached: the question before any window;
 // "Utiliser le fichier local" opens tamarel.db and stores that choice.
