@@ -3,7 +3,8 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/pre
 import { invokeCommand } from '../bridge/ipc.js';
 import { SharedBaseDialog } from './SharedBaseDialog.jsx';
 import { activeLabel, checkForm, formFromActive, serverArgs } from './sharedBase.js';
-import { deliverChanges, touches } from '../records/useChanges.js';
+import { deliverChanges, touches, useChanges, useConnectionLost } from '../records/useChanges.js';
+import { act } from 'preact/test-utils';
 
 vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: vi.fn(() => 1) }));
 
@@ -121,5 +122,27 @@ describe('live changes', () => {
     expect(touches({ tables: [], connexion: 'perdue' }, ['*'])).toBe(false);
     expect(touches({ tables: [], connexion: 'retablie' }, ['pieces'])).toBe(true);
     expect(() => deliverChanges(undefined)).not.toThrow();
+  });
+});
+
+describe('a list on screen', () => {
+  function Probe({ tables, onReload }) {
+    useChanges(tables, onReload);
+    return <p>{useConnectionLost() ? 'Serveur injoignable' : 'en ligne'}</p>;
+  }
+
+  it('reloads on its tables only, shows the lost server discreetly and reloads at its return', () => {
+    invokeCommand.mockResolvedValue(null);
+    const onReload = vi.fn();
+    render(<Probe tables={['pieces', 'comptes']} onReload={onReload} />);
+    act(() => deliverChanges({ tables: ['articles'] }));
+    expect(onReload).not.toHaveBeenCalled();
+    act(() => deliverChanges({ tables: ['comptes', 'pieces'] }));
+    expect(onReload).toHaveBeenCalledTimes(1);
+    act(() => deliverChanges({ tables: [], connexion: 'perdue' }));
+    expect(screen.getByText('Serveur injoignable')).toBeTruthy();
+    act(() => deliverChanges({ tables: [], connexion: 'retablie' }));
+    expect(screen.getByText('en ligne')).toBeTruthy();
+    expect(onReload).toHaveBeenCalledTimes(2);
   });
 });
