@@ -59,7 +59,7 @@ export function SettingsDialog({ onClose }) {
           Plusieurs postes peuvent tenir les mêmes livres sur un serveur PostgreSQL ; sinon, chaque poste garde son
           fichier local.
         </p>
-        <div class="settings-actions">
+        <div class="shared-base-actions">
           <button class="btn" onClick={() => setSharedOpen(true)}>Base de données partagée…</button>
         </div>
         <div class="modal-actions">

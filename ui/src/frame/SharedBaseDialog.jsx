@@ -67,13 +67,13 @@ export function SharedBaseDialog({ onClose }) {
             </div>
           ))}
         </div>
-        <div class="settings-actions">
+        <div class="shared-base-actions">
           <button class="btn" onClick={() => run('tester_base_partagee')} disabled={busy}>Tester la connexion</button>
           <button class="btn btn-primary" onClick={() => run('utiliser_base_partagee')} disabled={busy}>
             Utiliser cette base
           </button>
         </div>
-        <div class="settings-actions">
+        <div class="shared-base-actions">
           <button class="btn" onClick={() => run('utiliser_base_locale', false)}
             disabled={busy || active?.moteur !== 'postgresql'}>Revenir au fichier local</button>
           <button class="btn btn-danger" onClick={() => setConfirmingCopy(true)}
@@ -82,7 +82,7 @@ export function SharedBaseDialog({ onClose }) {
         {confirmingCopy && (
           <div class="shared-base-confirm" role="alertdialog" aria-label="Confirmer la copie">
             <p>{COPY_CONFIRMATION}</p>
-            <div class="settings-actions">
+            <div class="shared-base-actions">
               <button class="btn btn-danger" onClick={() => run('copier_vers_serveur')}>Copier</button>
               <button class="btn" onClick={() => setConfirmingCopy(false)}>Annuler</button>
             </div>
