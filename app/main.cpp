@@ -1,7 +1,11 @@
 // Tamarel's entry point: puts the application together in a fixed order and
 // runs it. Start-up failures end the process with status 101 and one report
 // on standard error; closing the window ends it with status 0.
+#include <spawn.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +18,17 @@
 #include "bridge/file_command_table.h"
 #include "bridge/ledger_command_table.h"
 #include "bridge/record_command_table.h"
+#include "bridge/shared_base_command_table.h"
 #include "bridge/trade_command_table.h"
 #include "app/app.h"
+#include "app/starting_books.h"
 #include "core/data_directory.h"
 #include "app/icon.h"
+#include "app/live_view.h"
 #include "core/page_files.h"
 #include "reports/command_table.h"
 #include "store/database.h"
+#include "store/open_books.h"
 #if defined(TAMAREL_RECORDING_LAUNCHER)
 #include "app/recording_launcher.h"
 #endif
@@ -67,25 +75,65 @@ void make_todays_copy(store::DbConnection& db) {
   if (!made) std::fprintf(stderr, "Sauvegarde automatique impossible : %s\n", made.error().c_str());
 }
 
+// The question when the shared server cannot be opened: a native box, since
+// no window exists yet. Closing the box ends the program.
+app::UnreachableAnswer ask_unreachable(const std::string& sentence) {
+  auto answer = shell::ask_before_window("Base de données partagée injoignable", sentence,
+                                         {"_Réessayer", "_Utiliser le fichier local"}, 0);
+  if (!answer) fail_startup("Erreur lors de l'initialisation de la base de données", sentence);
+  if (!*answer) return app::UnreachableAnswer::quit;
+  return **answer == 0 ? app::UnreachableAnswer::retry : app::UnreachableAnswer::use_local_file;
+}
+
+// The program started again with the same arguments in the same working
+// directory, then this one ended: how a change of database takes effect.
+// The pause lets the command's answer reach the page first.
+void restart_program(core::App& app, char** argv) {
+  std::thread([&app, argv] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    app.platform().run_on_main([&app, argv] {
+      pid_t child = 0;
+      if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "Redémarrage de Tamarel impossible : relancez le programme.\n");
+      }
+      app.exit(0);
+    });
+  }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
-  // 1. The database, before anything of the shell exists.
-  auto connection = store::open_database();
-  if (!connection) fail_startup("Erreur lors de l'initialisation de la base de données", connection.error());
+  // 1. The books (the local file or the shared server), before any window.
+  auto starting = app::open_starting_books(&ask_unreachable);
+  if (!starting) fail_startup("Erreur lors de l'initialisation de la base de données", starting.error());
+  if (!*starting) return 0;
 
-  // 2-5. The builder, the shared connection, the six record commands, the
-  // books' commands and the trade commands, the listener.
+  // 2-5. The builder, the open books, the six record commands, the books'
+  // commands and the trade commands, the listener. The file commands copy
+  // the local file only.
   core::AppBuilder builder;
-  auto& db = builder.manage<store::DbConnection>(std::move(*connection));
-  make_todays_copy(db);
+  store::OpenBooks* shared_books = nullptr;
   bridge::CommandTable commands = bridge::record_commands();
+  if ((*starting)->file) {
+    auto& db = builder.manage<store::DbConnection>(std::move(*(*starting)->file));
+    builder.manage<store::OpenBooks>(store::OpenBooks::local(db));
+    make_todays_copy(db);
+    bridge::add_file_commands(commands);
+  } else {
+    shared_books = &builder.manage<store::OpenBooks>(std::move(*(*starting)->shared));
+    bridge::add_shared_file_commands(commands);
+  }
   commands.include(bridge::ledger_commands());
   commands.include(bridge::trade_commands());
-  bridge::add_file_commands(commands);
   reports::add_report_commands(commands);
+  bridge::add_shared_base_commands(commands, store::kEngineChoiceFile);
+  static core::App* running = nullptr;
+  builder.manage<bridge::ProgramRestart>(bridge::ProgramRestart{[argv] {
+    if (running != nullptr) restart_program(*running, argv);
+  }});
   builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
     if (event.name == "core://close-requested") app.exit(0);
@@ -97,6 +145,16 @@ int main(int argc, char** argv) {
   if (!inputs) fail_startup("Erreur lors du démarrage de l'application", inputs.error());
   auto app = builder.build(std::move(*inputs));
   if (!app) fail_startup("Erreur lors du démarrage de l'application", app.error());
+
+  running = app->get();
+
+  // On a shared server, the other workstations' changes reach the pages.
+  std::unique_ptr<store::postgres::ChangeListener> live_view;
+  if (shared_books != nullptr) {
+    auto started = app::start_live_view((*app)->runtime(), shared_books->choice(), (*starting)->password);
+    if (started) live_view = std::move(*started);
+    else std::fprintf(stderr, "Vue en direct indisponible : %s\n", started.error().c_str());
+  }
 
   // 7. The event loop; the process ends inside it.
   (*app)->run();

@@ -77,4 +77,10 @@ void add_file_commands(CommandTable& table) {
                      Arg<exports::ListName>{"liste"}, Later{});
 }
 
+void add_shared_file_commands(CommandTable& table) {
+  for (const char* name : {"sauvegarder_base", "restaurer_base", "lister_sauvegardes", "exporter_liste"}) {
+    table.add(name, [](const CommandCall&) -> Result<Json> { return make_error(kServerBackupsApply); });
+  }
+}
+
 }  // namespace bridge

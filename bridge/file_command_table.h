@@ -29,4 +29,14 @@ struct FromJson<exports::ListName> {
 //                      dialog, then the list's CSV → path | null
 void add_file_commands(CommandTable& table);
 
+// The same four names when the books live on a shared server: the copies
+// and exports of this workstation concern the local file only, so each
+// answers kServerBackupsApply, without any dialog.
+void add_shared_file_commands(CommandTable& table);
+
+inline constexpr const char* kServerBackupsApply =
+    "La base partagée est sauvegardée sur le serveur ; les sauvegardes, restaurations et exports de fichier "
+    "de ce poste ne concernent que le fichier local. Pour une copie des données partagées, adressez-vous à la "
+    "personne qui gère le serveur.";
+
 }  // namespace bridge

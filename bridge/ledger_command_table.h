@@ -7,7 +7,7 @@ namespace bridge {
 
 // get_comptes, add_compte, add_piece, update_piece, delete_piece,
 // valider_pieces, contrepasser_piece, get_pieces, verifier_journal; each
-// takes the shared DbConnection and reads its own arguments.
+// takes the open books (store/open_books.h) and reads its own arguments.
 CommandTable ledger_commands();
 
 }  // namespace bridge

@@ -1,30 +1,31 @@
 #include "bridge/record_command_table.h"
 
-#include "store/database.h"
-#include "store/record_commands.h"
+#include "store/open_books.h"
 
 namespace bridge {
 
 CommandTable record_commands() {
-  using store::DbConnection;
+  using store::OpenBooks;
   CommandTable table;
   // The lists write their JSON text straight from the rows.
-  table.add_written_function("get_articles", [](DbConnection& db) { return store::get_articles_json(db); },
-                             State<DbConnection>{});
+  table.add_written_function("get_articles", [](OpenBooks& books) { return books.records().get_articles_json(); },
+                             State<OpenBooks>{});
   table.add_function(
-      "add_article", [](DbConnection& db, const store::Article& article) { return store::add_article(db, article); },
-      State<DbConnection>{}, Arg<store::Article>{"article"});
-  table.add_written_function("get_achats", [](DbConnection& db) { return store::get_achats_json(db); },
-                             State<DbConnection>{});
+      "add_article",
+      [](OpenBooks& books, const store::Article& article) { return books.records().add_article(article); },
+      State<OpenBooks>{}, Arg<store::Article>{"article"});
+  table.add_written_function("get_achats", [](OpenBooks& books) { return books.records().get_achats_json(); },
+                             State<OpenBooks>{});
   table.add_function(
-      "add_achat", [](DbConnection& db, const store::Achat& achat) { return store::add_achat(db, achat); },
-      State<DbConnection>{}, Arg<store::Achat>{"achat"});
-  table.add_written_function("get_ecritures", [](DbConnection& db) { return store::get_ecritures_json(db); },
-                             State<DbConnection>{});
+      "add_achat", [](OpenBooks& books, const store::Achat& achat) { return books.records().add_achat(achat); },
+      State<OpenBooks>{}, Arg<store::Achat>{"achat"});
+  table.add_written_function("get_ecritures",
+                             [](OpenBooks& books) { return books.records().get_ecritures_json(); },
+                             State<OpenBooks>{});
   table.add_function(
       "add_ecriture",
-      [](DbConnection& db, const store::Ecriture& ecriture) { return store::add_ecriture(db, ecriture); },
-      State<DbConnection>{}, Arg<store::Ecriture>{"ecriture"});
+      [](OpenBooks& books, const store::Ecriture& ecriture) { return books.records().add_ecriture(ecriture); },
+      State<OpenBooks>{}, Arg<store::Ecriture>{"ecriture"});
   return table;
 }
 

@@ -22,7 +22,7 @@ struct FromJson<store::Ecriture> {
 
 // get_articles, add_article (key `article`), get_achats, add_achat (key
 // `achat`), get_ecritures, add_ecriture (key `ecriture`); each takes the
-// shared DbConnection first.
+// open books (store/open_books.h) first.
 CommandTable record_commands();
 
 }  // namespace bridge

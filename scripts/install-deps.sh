@@ -11,7 +11,7 @@ packages=(
   libsodium-dev libzip-dev libssl-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool webkit2gtk-driver minisign openssl curl fonts-dejavu-core fonts-noto-color-emoji
-  sqlite3 poppler-utils libsecret-1-dev postgresql-15 libpq-dev gnome-keyring dbus
+  libxtst-dev sqlite3 poppler-utils libsecret-1-dev postgresql-15 libpq-dev gnome-keyring dbus
   python3-gi gir1.2-gtk-3.0
   dpkg-dev lintian desktop-file-utils appstream file
   g++-mingw-w64-x86-64-posix googletest wine64 wine msitools wixl

@@ -126,4 +126,12 @@ class Platform : public FileDialogs {
 // no display or the web view cannot be created.
 Result<std::unique_ptr<Platform>> make_platform(const PlatformOptions& options);
 
+// Before any window exists (main thread): a native message box with one
+// button per entry of `choices` ("_" before a letter makes it the button's
+// Alt shortcut), the one at `default_choice` focused.
+// Answers the index of the button pressed; nullopt when the box was closed
+// without a choice. Fails when no display can be opened.
+Result<std::optional<int>> ask_before_window(const std::string& title, const std::string& message,
+                                             const std::vector<std::string>& choices, int default_choice);
+
 }  // namespace shell

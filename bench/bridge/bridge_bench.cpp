@@ -15,6 +15,7 @@
 #include "bridge/record_command_table.h"
 #include "bridge/runtime.h"
 #include "store/database.h"
+#include "store/open_books.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ class Fixture {
     if (!connection) throw std::runtime_error(connection.error());
     fill(connection->get(), rows);
     bridge::StateRegistry state;
-    state.emplace<store::DbConnection>(std::move(*connection));
+    auto& db = state.emplace<store::DbConnection>(std::move(*connection));
+    state.emplace<store::OpenBooks>(store::OpenBooks::local(db));
     auto runtime = bridge::Runtime::create({"Tamarel", "1.0.1", "core://localhost", ".*"}, std::move(state),
                                            bridge::record_commands(), host_);
     if (!runtime) throw std::runtime_error(runtime.error());

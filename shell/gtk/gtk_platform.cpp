@@ -147,4 +147,25 @@ Result<std::unique_ptr<Platform>> make_platform(const PlatformOptions& options) 
   return std::unique_ptr<Platform>(std::make_unique<gtk::GtkPlatform>(options));
 }
 
+Result<std::optional<int>> ask_before_window(const std::string& title, const std::string& message,
+                                             const std::vector<std::string>& choices, int default_choice) {
+  if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open the display");
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), choices[i].c_str(), static_cast<int>(i));
+  }
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), default_choice);
+  if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), default_choice)) {
+    gtk_widget_grab_focus(button);
+  }
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  // Let the box disappear before whatever comes next.
+  while (gtk_events_pending()) gtk_main_iteration();
+  if (response < 0 || response >= static_cast<int>(choices.size())) return std::optional<int>();
+  return std::optional<int>(response);
+}
+
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include "bridge/record_command_table.h"
 #include "bridge/runtime.h"
 #include "store/database.h"
+#include "store/open_books.h"
 #include "tests/bridge/fakes.h"
 
 namespace bridge_test {
@@ -23,7 +24,8 @@ class RuntimeTest : public testing::Test {
     auto connection = store::open_database(dir.file("tamarel.db"));
     ASSERT_TRUE(connection.ok()) << connection.error();
     bridge::StateRegistry state;
-    state.emplace<store::DbConnection>(std::move(*connection));
+    auto& db = state.emplace<store::DbConnection>(std::move(*connection));
+    state.emplace<store::OpenBooks>(store::OpenBooks::local(db));
     auto created = bridge::Runtime::create({"Tamarel", "1.0.1", "core://localhost", kOpenScope}, std::move(state),
                                            bridge::record_commands(), host);
     ASSERT_TRUE(created.ok()) << created.error();

@@ -22,6 +22,7 @@
 #include "core/json.h"
 #include "shell/window.h"
 #include "store/database.h"
+#include "store/open_books.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -75,7 +76,8 @@ struct Bridge {
     auto connection = store::open_database(":memory:");
     fuzz::check(connection.ok(), "cannot open an in-memory database");
     bridge::StateRegistry state;
-    state.emplace<store::DbConnection>(std::move(*connection));
+    auto& db = state.emplace<store::DbConnection>(std::move(*connection));
+    state.emplace<store::OpenBooks>(store::OpenBooks::local(db));
     auto created = bridge::Runtime::create({"Tamarel", "1.0.1", kOrigin, kOpenScope}, std::move(state),
                                            bridge::record_commands(), host);
     fuzz::check(created.ok(), "cannot create the runtime");

@@ -147,5 +147,55 @@ TEST_F(StartupTest, CloseRequestEndsTheProcessWithStatus0) {
   EXPECT_TRUE(fs::exists(workdir() / "tamarel.db"));
 }
 
+// A damaged choice file: the local file, and the damage reported (the file
+// left as it was). No display here, so the start ends after the database.
+TEST_F(StartupTest, DamagedChoiceFileOpensTheLocalFileAndIsReported) {
+  const fs::path choice = workdir() / "base-partagee.json";
+  std::ofstream(choice) << "{\"version\": 1, \"engine\": ";
+  Child child(TAMAREL_BINARY, {}, environment(std::nullopt), workdir());
+  auto exit = child.wait(30s);
+  ASSERT_TRUE(exit) << "still running";
+  EXPECT_EQ(exit->status, 101);
+  const std::string report = child.stderr_text();
+  EXPECT_NE(report.find("base-partagee.json"), std::string::npos) << report;
+  EXPECT_NE(report.find(kStartupReport), std::string::npos) << report;
+  EXPECT_TRUE(tables_of(workdir() / "tamarel.db").count("pieces"));
+  std::ifstream in(choice);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "{\"version\": 1, \"engine\": ");
+}
+
+// No choice file: the local file, as always, and no choice file written.
+// A shared server that cannot be reached: the question before any window;
+// "Utiliser le fichier local" opens tamarel.db and stores that choice.
+TEST_F(StartupTest, UnreachableSharedServerAnsweredLocalStartsOnTheLocalFile) {
+  Xvfb x;
+  {
+    Child child(TAMAREL_BINARY, {}, environment(x.display()), workdir());
+    ASSERT_TRUE(wait_for_window(x.display(), "Tamarel", 60s)) << child.stderr_text();
+    EXPECT_FALSE(fs::exists(workdir() / "base-partagee.json"));
+    ASSERT_TRUE(request_close(x.display(), "Tamarel"));
+    ASSERT_TRUE(child.wait(20s));
+  }
+  fs::remove(workdir() / "tamarel.db");
+  const fs::path choice = workdir() / "base-partagee.json";
+  std::ofstream(choice) << R"({"version": 1, "engine": "postgresql", "host": "127.0.0.1", "port": 1,)"
+                        << R"( "database": "tamarel", "user": "awa"})";
+  Child child(TAMAREL_BINARY, {}, environment(x.display()), workdir());
+  const std::string question = "Base de données partagée injoignable";
+  ASSERT_TRUE(wait_for_window(x.display(), question, 60s)) << child.stderr_text();
+  EXPECT_FALSE(fs::exists(workdir() / "tamarel.db"));
+  ASSERT_TRUE(press_alt_key(x.display(), question, "u"));
+  ASSERT_TRUE(wait_for_window(x.display(), "Tamarel", 60s)) << child.stderr_text();
+  EXPECT_TRUE(fs::exists(workdir() / "tamarel.db"));
+  std::ifstream in(choice);
+  const std::string stored((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(stored.find("\"local\""), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("127.0.0.1"), std::string::npos) << stored;
+  ASSERT_TRUE(request_close(x.display(), "Tamarel"));
+  auto exit = child.wait(20s);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0);
+}
+
 }  // namespace
 }  // namespace process_testing

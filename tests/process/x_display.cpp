@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,20 +61,38 @@ DisplayPtr open_display(const std::string& name) {
   return DisplayPtr(XOpenDisplay(name.c_str()));
 }
 
-// The first viewable child of the root window whose name is `title`.
+// The window's UTF-8 title (_NET_WM_NAME), or else its WM_NAME.
+std::string window_title(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success && data != nullptr && format == 8) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  if (!title.empty()) return title;
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+// The first viewable child of the root window whose title is `title`.
 Window find_window(Display* display, const std::string& title) {
   Window root_return, parent, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return 0;
   for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
     XWindowAttributes attributes;
-    if (XFetchName(display, children[i], &name) && name && title == name &&
-        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+    if (window_title(display, children[i]) == title && XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
       found = children[i];
     }
-    if (name) XFree(name);
   }
   if (children) XFree(children);
   return found;
@@ -104,6 +124,24 @@ bool request_close(const std::string& display_name, const std::string& title) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display.get(), window, False, NoEventMask, &event);
+  XFlush(display.get());
+  return true;
+}
+
+bool press_alt_key(const std::string& display_name, const std::string& title, const char* key) {
+  DisplayPtr display = open_display(display_name);
+  if (!display) return false;
+  const Window window = find_window(display.get(), title);
+  if (!window) return false;
+  XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
+  XSync(display.get(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const KeyCode alt = XKeysymToKeycode(display.get(), XK_Alt_L);
+  const KeyCode code = XKeysymToKeycode(display.get(), XStringToKeysym(key));
+  XTestFakeKeyEvent(display.get(), alt, True, 0);
+  XTestFakeKeyEvent(display.get(), code, True, 0);
+  XTestFakeKeyEvent(display.get(), code, False, 0);
+  XTestFakeKeyEvent(display.get(), alt, False, 0);
   XFlush(display.get());
   return true;
 }

@@ -34,4 +34,9 @@ bool wait_for_window(const std::string& display, const std::string& title, std::
 // window exists.
 bool request_close(const std::string& display, const std::string& title);
 
+// Focuses the window titled `title` and types Alt+`key` (a keysym name, "u")
+// through the XTEST extension: a dialog button's mnemonic. False when no
+// such window exists.
+bool press_alt_key(const std::string& display, const std::string& title, const char* key);
+
 }  // namespace process_testing

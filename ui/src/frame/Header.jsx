@@ -3,6 +3,7 @@ import { Bell, Moon, Sun, User } from 'lucide-preact';
 import { NotificationsMenu } from './NotificationsMenu.jsx';
 import { ProfileMenu } from './ProfileMenu.jsx';
 import { SettingsDialog } from './SettingsDialog.jsx';
+import { useConnectionLost } from '../records/useChanges.js';
 
 /**
  * The bar above the pages: title, theme button, notifications and profile.
@@ -14,6 +15,7 @@ export function Header({ darkMode, toggleDarkMode }) {
   const [notificationsOpen, setNotificationsOpen] = useState(false);
   const [profileOpen, setProfileOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const connectionLost = useConnectionLost();
   const openSettings = () => {
     setProfileOpen(false);
     setSettingsOpen(true);
@@ -24,6 +26,9 @@ export function Header({ darkMode, toggleDarkMode }) {
         <h2>Tamarel</h2>
       </div>
       <div class="header-actions">
+        {connectionLost && (
+          <span class="connection-lost" role="status">Serveur injoignable : les listes se mettront à jour à son retour</span>
+        )}
         <button class="header-icon" onClick={toggleDarkMode} title={darkMode ? 'Mode clair' : 'Mode sombre'}>
           {darkMode ? <Sun size={20} /> : <Moon size={20} />}
         </button>

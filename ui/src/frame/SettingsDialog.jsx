@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
 import { BackupList } from './BackupList.jsx';
+import { SharedBaseDialog } from './SharedBaseDialog.jsx';
 import { FileMessage } from '../files/FileMessage.jsx';
 import { useFileCommand } from '../files/useFileCommand.js';
 
@@ -17,6 +18,7 @@ export function SettingsDialog({ onClose }) {
   const restore = useFileCommand('restaurer_base', 'Données restaurées depuis');
   const [last, setLast] = useState(null);  // the action whose result is shown
   const [copies, setCopies] = useState(null);
+  const [sharedOpen, setSharedOpen] = useState(false);
   const loadCopies = () => invokeCommand('lister_sauvegardes').then(setCopies, () => setCopies([]));
   useEffect(() => { loadCopies(); }, []);
   const busy = save.busy || restore.busy;
@@ -52,10 +54,19 @@ export function SettingsDialog({ onClose }) {
           les 7 dernières sont gardées.
         </p>
         <BackupList copies={copies} />
+        <h4 class="settings-section-title">Base de données partagée</h4>
+        <p class="settings-hint">
+          Plusieurs postes peuvent tenir les mêmes livres sur un serveur PostgreSQL ; sinon, chaque poste garde son
+          fichier local.
+        </p>
+        <div class="shared-base-actions">
+          <button class="btn" onClick={() => setSharedOpen(true)}>Base de données partagée…</button>
+        </div>
         <div class="modal-actions">
           <button type="button" class="btn" onClick={onClose}>Fermer</button>
         </div>
       </div>
+      {sharedOpen && <SharedBaseDialog onClose={() => setSharedOpen(false)} />}
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useChanges } from '../records/useChanges.js';
 import { invokeCommand } from '../bridge/ipc.js';
 
 /** How many drafts one request brings (the core's maximum page). */
@@ -36,6 +37,7 @@ export function useDraftList() {
     };
   }, [reload]);
 
+  useChanges(['pieces', 'comptes', 'journaux'], reload);
   return {
     ...state,
     hasMore: state.status === 'ready' && state.suivant !== null,

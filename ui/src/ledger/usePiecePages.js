@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useChanges } from '../records/useChanges.js';
 import { invokeCommand } from '../bridge/ipc.js';
 
 /**
@@ -41,6 +42,7 @@ export function usePiecePages(query) {
   }, [load]);
 
   const current = cursors[cursors.length - 1];
+  useChanges(['pieces', 'comptes', 'journaux'], () => load(current));
   return {
     ...state,
     page: cursors.length,

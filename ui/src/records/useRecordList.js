@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { TABLES_OF_COMMAND, useChanges } from './useChanges.js';
 import { invokeCommand } from '../bridge/ipc.js';
 
 /**
@@ -26,5 +27,6 @@ export function useRecordList(command) {
       mounted.current = false;
     };
   }, [reload]);
+  useChanges(TABLES_OF_COMMAND[command] ?? ['*'], reload);
   return { ...list, reload };
 }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useChanges } from '../records/useChanges.js';
 import { invokeCommand } from '../bridge/ipc.js';
 
 /**
@@ -24,5 +25,6 @@ export function useReport(command, args) {
     reload();
     return () => { latest.current = null; };
   }, [reload]);
+  useChanges(['*'], reload);
   return { ...state, reload };
 }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useChanges } from '../records/useChanges.js';
 import { invokeCommand } from '../bridge/ipc.js';
 
 /**
@@ -25,6 +26,7 @@ export function useCommandData(command, args, empty = []) {
       mounted.current = false;
     };
   }, [reload]);
+  useChanges(['*'], reload);
   return { ...state, reload };
 }
 

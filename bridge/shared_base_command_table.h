@@ -1,0 +1,30 @@
+// The commands of the "Base de données partagée" dialog, each taking the
+// open books (store/open_books.h):
+//   get_base_active         -> {moteur: "local"|"postgresql", hote, port, base, utilisateur}
+//   tester_base_partagee    {hote, port, base, utilisateur, mot_de_passe} -> sentence
+//   utiliser_base_partagee  {same} -> sentence; stores the choice and the
+//                           password, then the program starts again on it
+//   utiliser_base_locale    -> sentence; back to tamarel.db, then restarts
+//   copier_vers_serveur     {same} -> sentence; the local file into an empty
+//                           server database (store/postgres/copy_from_sqlite.h)
+// Refusals are French sentences, never the server's own text.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "bridge/command_table.h"
+
+namespace bridge {
+
+// Starts the program again (same arguments, same working directory) once
+// the answer has reached the page; registered by the program as state.
+struct ProgramRestart {
+  std::function<void()> later;
+};
+
+// `choice_path`: where the choice is stored (the working directory's
+// base-partagee.json in the program).
+void add_shared_base_commands(CommandTable& table, std::string choice_path);
+
+}  // namespace bridge

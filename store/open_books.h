@@ -1,0 +1,78 @@
+// The books the program has open, whichever engine keeps them: the local
+// file (a store::DbConnection, owned elsewhere and shared with the file
+// commands) or a shared PostgreSQL database (a session for the books'
+// commands and a record store for the six record commands, both owned here).
+//
+// The command tables take this in place of the DbConnection: each command
+// runs its SQLite form on the local file, exactly as before, and its
+// store::Session form on the server.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/database.h"
+#include "store/engine_choice.h"
+#include "store/record_store.h"
+#include "store/session.h"
+
+namespace store {
+
+class OpenBooks {
+ public:
+  // The local file `db`, which must outlive this object.
+  static OpenBooks local(DbConnection& db);
+  // A shared server's books: `session` for the books' commands, `records`
+  // for the six record commands, `choice` as the dialog shows it.
+  static OpenBooks shared(std::unique_ptr<Session> session, std::unique_ptr<RecordStore> records,
+                          EngineChoice choice);
+
+  OpenBooks(OpenBooks&&) = default;
+
+  // The local file, or null on a shared server.
+  DbConnection* local_file() const { return local_; }
+  bool is_shared() const { return local_ == nullptr; }
+  // The engine and server in use (Engine::local for the file).
+  const EngineChoice& choice() const { return choice_; }
+
+  // The six record commands: SQLite's unchanged on the file, the server's
+  // otherwise.
+  RecordStore& records() { return *records_; }
+
+  // Runs `on_file(DbConnection&)` on the local file, or `on_server(Session&)`
+  // with the server's session held by this thread alone.
+  template <class OnFile, class OnServer>
+  auto either(OnFile&& on_file, OnServer&& on_server) {
+    if (local_ != nullptr) return on_file(*local_);
+    std::lock_guard lock(*session_mutex_);
+    return on_server(*session_);
+  }
+
+ private:
+  OpenBooks() = default;
+
+  DbConnection* local_ = nullptr;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<std::mutex> session_mutex_ = std::make_unique<std::mutex>();
+  std::unique_ptr<RecordStore> records_;
+  EngineChoice choice_;
+};
+
+}  // namespace store
+
+namespace store {
+
+// A libpq connection string for `keywords` (store/engine_choice.h's
+// connection_keywords), every value quoted, so no value can add a keyword.
+std::string conninfo_text(const std::vector<std::pair<std::string, std::string>>& keywords);
+
+// Opens `choice`'s server with `password` (none: trust or peer
+// authentication), brings its schema up to date and answers its books.
+// Fails with a French sentence, never the server's text.
+Result<OpenBooks> open_shared_books(const EngineChoice& choice, const std::optional<std::string>& password);
+
+}  // namespace store

@@ -1,0 +1,143 @@
+// The "Base de données partagée" dialog's commands against the test run's
+// PostgreSQL server (TAMAREL_TEST_PG, a cluster on a Unix socket): each test
+// gets a database of its own, named in the fields as the dialog names it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "bridge/shared_base_command_table.h"
+#include "store/database.h"
+#include "store/engine_choice.h"
+#include "store/open_books.h"
+#include "store/postgres/connection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The socket folder of TAMAREL_TEST_PG ("host=<dir> user=tamarel dbname=postgres").
+std::string socket_folder() {
+  const char* conninfo = std::getenv("TAMAREL_TEST_PG");
+  if (conninfo == nullptr) return "";
+  std::smatch match;
+  const std::string text = conninfo;
+  return std::regex_search(text, match, std::regex("host=(\\S+)")) ? match[1].str() : "";
+}
+
+class SharedBaseCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (socket_folder().empty()) GTEST_SKIP() << "TAMAREL_TEST_PG is not set";
+    static std::atomic<int> counter{0};
+    database_ = "dialog_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    ASSERT_TRUE(admin().exec("CREATE DATABASE " + database_).ok());
+    dir_ = fs::temp_directory_path() / ("tamarel-dialog-" + database_);
+    fs::create_directories(dir_);
+    auto connection = store::open_database((dir_ / "tamarel.db").string());
+    ASSERT_TRUE(connection.ok()) << connection.error();
+    db_.emplace(std::move(*connection));
+    state_.emplace<store::OpenBooks>(store::OpenBooks::local(*db_));
+    state_.emplace<bridge::ProgramRestart>(bridge::ProgramRestart{[this] { ++restarts_; }});
+    bridge::add_shared_base_commands(table_, (dir_ / store::kEngineChoiceFile).string());
+  }
+  void TearDown() override {
+    if (database_.empty()) return;
+    (void)admin().exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    fs::remove_all(dir_);
+  }
+
+  store::postgres::Connection admin() const {
+    return store::postgres::Connection::open("host=" + socket_folder() + " user=tamarel dbname=postgres").value();
+  }
+
+  Json fields(const std::string& database) const {
+    return Json{{"hote", socket_folder()}, {"port", "5432"}, {"base", database},
+                {"utilisateur", "tamarel"}, {"mot_de_passe", ""}};
+  }
+
+  Result<Json> call(const std::string& name, const Json& args = Json::object()) {
+    const bridge::CommandHandler* handler = table_.find(name);
+    if (handler == nullptr) return make_error("no command " + name);
+    return (*handler)(bridge::CommandCall{name, args, state_});
+  }
+
+  std::string database_;
+  fs::path dir_;
+  std::optional<store::DbConnection> db_;
+  bridge::StateRegistry state_;
+  bridge::CommandTable table_;
+  int restarts_ = 0;
+};
+
+TEST_F(SharedBaseCommandsTest, TestAnswersSuccessOrAFrenchRefusal) {
+  auto ok = call("tester_base_partagee", fields(database_));
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_NE(ok->get<std::string>().find("Connexion réussie"), std::string::npos);
+
+  struct Case {
+    const char* name;
+    Json args;
+    const char* refusal;
+  };
+  Json no_host = fields(database_);
+  no_host["hote"] = "  ";
+  Json bad_port = fields(database_);
+  bad_port["port"] = "54a";
+  Json wrong_port = fields(database_);
+  wrong_port["port"] = 1;
+  for (const Case& c : {Case{"no host", no_host, "Indiquez l'adresse du serveur."},
+                        Case{"port not a number", bad_port, "Le port doit être un nombre entre 1 et 65535"},
+                        Case{"nobody listening", wrong_port, "Le serveur de base de données est injoignable"},
+                        Case{"unknown database", fields("absente_" + database_),
+                             "Le serveur de base de données est injoignable"}}) {
+    SCOPED_TRACE(c.name);
+    auto refused = call("tester_base_partagee", c.args);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().rfind(c.refusal, 0), 0u) << refused.error();
+  }
+}
+
+TEST_F(SharedBaseCommandsTest, CopyFillsAnEmptyServerOnceAndRefusesTheSecondTime) {
+  store::Article article;
+  article.code = "RIZ-25";
+  article.nom = "Riz 25 kg";
+  ASSERT_TRUE(state_.find<store::OpenBooks>()->records().add_article(article).ok());
+  auto first = call("copier_vers_serveur", fields(database_));
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_NE(first->get<std::string>().find("copiées sur le serveur"), std::string::npos);
+  auto second = call("copier_vers_serveur", fields(database_));
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().find("ERROR"), std::string::npos) << second.error();
+  EXPECT_EQ(restarts_, 0);
+}
+
+TEST_F(SharedBaseCommandsTest, UsingTheServerStoresTheChoiceAndRestartsOnlyWhenItAnswers) {
+  const std::string choice_file = (dir_ / store::kEngineChoiceFile).string();
+  Json unreachable = fields(database_);
+  unreachable["port"] = 1;
+  ASSERT_FALSE(call("utiliser_base_partagee", unreachable).ok());
+  EXPECT_FALSE(fs::exists(choice_file));
+  EXPECT_EQ(restarts_, 0);
+
+  auto used = call("utiliser_base_partagee", fields(database_));
+  ASSERT_TRUE(used.ok()) << used.error();
+  EXPECT_EQ(restarts_, 1);
+  const store::LoadedChoice stored = store::read_engine_choice(choice_file);
+  EXPECT_EQ(stored.choice.engine, store::EngineChoice::Engine::postgresql);
+  EXPECT_EQ(stored.choice.database, database_);
+  EXPECT_EQ(stored.choice.port, 5432);
+
+  auto active = call("get_base_active");
+  ASSERT_TRUE(active.ok());
+  EXPECT_EQ((*active)["moteur"], "local");  // until the restart
+  auto local = call("utiliser_base_locale");
+  ASSERT_TRUE(local.ok());
+  EXPECT_EQ(local->get<std::string>(), "Vous travaillez déjà sur le fichier local de ce poste.");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+import { useEffect, useState } from 'preact/hooks';
+import { invokeCommand } from '../bridge/ipc.js';
+import { FileMessage } from '../files/FileMessage.jsx';
+import { COPY_CONFIRMATION, activeLabel, checkForm, formFromActive, serverArgs } from './sharedBase.js';
+
+const FIELDS = [
+  { key: 'hote', label: 'Serveur', type: 'text', placeholder: 'compta.local' },
+  { key: 'port', label: 'Port', type: 'text', placeholder: '5432' },
+  { key: 'base', label: 'Base', type: 'text', placeholder: 'tamarel' },
+  { key: 'utilisateur', label: 'Utilisateur', type: 'text', placeholder: '' },
+  { key: 'mot_de_passe', label: 'Mot de passe', type: 'password', placeholder: '' },
+];
+
+/**
+ * The "Base de données partagée" dialog: the engine in use, the server's
+ * fields, and the four actions. A refusal is shown under the fields, which
+ * stay as typed. Takes `onClose`.
+ */
+export function SharedBaseDialog({ onClose }) {
+  const [active, setActive] = useState(null);
+  const [form, setForm] = useState(formFromActive(null));
+  const [message, setMessage] = useState(null);
+  const [busy, setBusy] = useState(false);
+  const [confirmingCopy, setConfirmingCopy] = useState(false);
+
+  useEffect(() => {
+    invokeCommand('get_base_active').then((answer) => {
+      setActive(answer);
+      setForm(formFromActive(answer));
+    }, () => setActive({ moteur: 'local' }));
+  }, []);
+
+  const run = async (command, withFields = true) => {
+    setConfirmingCopy(false);
+    if (withFields) {
+      const problem = checkForm(form);
+      if (problem) return setMessage({ ok: false, text: problem });
+    }
+    setBusy(true);
+    setMessage(null);
+    try {
+      const text = await invokeCommand(command, withFields ? serverArgs(form) : {});
+      setMessage({ ok: true, text: String(text) });
+    } catch (error) {
+      setMessage({ ok: false, text: String(error) });
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const bind = (key) => ({
+    value: form[key],
+    onInput: (event) => setForm({ ...form, [key]: event.currentTarget.value }),
+  });
+
+  return (
+    <div class="modal-overlay" onClick={(event) => { event.stopPropagation(); onClose(); }}>
+      <div class="modal shared-base-dialog" role="dialog" aria-label="Base de données partagée"
+        onClick={(event) => event.stopPropagation()}>
+        <h3>Base de données partagée</h3>
+        <p class="settings-hint">Base utilisée : <strong>{activeLabel(active)}</strong></p>
+        <div class="shared-base-fields">
+          {FIELDS.map(({ key, label, type, placeholder }) => (
+            <div class="form-group" key={key}>
+              <label for={`base-${key}`}>{label}</label>
+              <input id={`base-${key}`} type={type} placeholder={placeholder} autocomplete="off" {...bind(key)} />
+            </div>
+          ))}
+        </div>
+        <div class="shared-base-actions">
+          <button class="btn" onClick={() => run('tester_base_partagee')} disabled={busy}>Tester la connexion</button>
+          <button class="btn btn-primary" onClick={() => run('utiliser_base_partagee')} disabled={busy}>
+            Utiliser cette base
+          </button>
+        </div>
+        <div class="shared-base-actions">
+          <button class="btn" onClick={() => run('utiliser_base_locale', false)}
+            disabled={busy || active?.moteur !== 'postgresql'}>Revenir au fichier local</button>
+          <button class="btn btn-danger" onClick={() => setConfirmingCopy(true)}
+            disabled={busy || active?.moteur === 'postgresql'}>Copier mes données locales vers le serveur</button>
+        </div>
+        {confirmingCopy && (
+          <div class="shared-base-confirm" role="alertdialog" aria-label="Confirmer la copie">
+            <p>{COPY_CONFIRMATION}</p>
+            <div class="shared-base-actions">
+              <button class="btn btn-danger" onClick={() => run('copier_vers_serveur')}>Copier</button>
+              <button class="btn" onClick={() => setConfirmingCopy(false)}>Annuler</button>
+            </div>
+          </div>
+        )}
+        {busy && <p class="settings-hint" role="status">Connexion au serveur…</p>}
+        <FileMessage message={message} />
+        <div class="modal-actions">
+          <button type="button" class="btn" onClick={onClose}>Fermer</button>
+        </div>
+      </div>
+    </div>
+  );
+}
