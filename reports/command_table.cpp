@@ -6,7 +6,7 @@
 #include "reports/invoice.h"
 #include "reports/report_commands.h"
 #include "shell/file_dialog.h"
-#include "store/database.h"
+#include "store/open_books.h"
 
 namespace reports {
 
@@ -18,15 +18,16 @@ constexpr const char* kCompanyName = "Tamarel";
 
 // exporter_rapport: the save dialog first (main thread, answered later),
 // then the report drawn and written where the user chose.
-Result<void> export_report(store::DbConnection& db, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
+Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
   auto request = read_export_request(args);
   if (!request) return make_error(request.error());
   const SaveDialogText text = save_dialog_text(*request);
   shell::FileDialog dialog{text.title, suggested_file_name(*request), {{text.filter_name, {text.pattern}}}};
-  dialogs.choose_file_to_save(dialog, [&db, request = *request, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_save(dialog, [&books, request = *request, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    auto lock = db.lock();
-    reply(export_to(lock.get(), request, *path, kCompanyName, backup::local_date()));
+    reply(books.with_session([&](store::Session& session) {
+      return any_engine::export_to(session, request, *path, kCompanyName, backup::local_date());
+    }));
   });
   return {};
 }
@@ -34,19 +35,17 @@ Result<void> export_report(store::DbConnection& db, shell::FileDialogs& dialogs,
 // exporter_facture: the sale's number names the file the save dialog
 // proposes (a draft or a missing sale is refused before any dialog), then
 // the invoice is drawn and written where the user chose.
-Result<void> export_invoice(store::DbConnection& db, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
+Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
   auto id = read_invoice_request(args);
   if (!id) return make_error(id.error());
-  Result<std::string> name = [&] {
-    auto lock = db.lock();
-    return invoice_file_name(lock.get(), *id);
-  }();
+  Result<std::string> name =
+      books.with_session([&](store::Session& session) { return any_engine::invoice_file_name(session, *id); });
   if (!name) return make_error(name.error());
   shell::FileDialog dialog{"Exporter la facture", *name, {{"Document PDF (*.pdf)", {"*.pdf"}}}};
-  dialogs.choose_file_to_save(dialog, [&db, id = *id, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_save(dialog, [&books, id = *id, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    auto lock = db.lock();
-    reply(export_invoice_to(lock.get(), id, *path, kCompanyName));
+    reply(books.with_session(
+        [&](store::Session& session) { return any_engine::export_invoice_to(session, id, *path, kCompanyName); }));
   });
   return {};
 }
@@ -54,27 +53,26 @@ Result<void> export_invoice(store::DbConnection& db, shell::FileDialogs& dialogs
 }  // namespace
 
 void add_report_commands(bridge::CommandTable& table) {
-  using Command = Result<Json> (*)(sqlite3*, const Json&);
+  using Command = Result<Json> (*)(store::Session&, const Json&);
   static constexpr std::pair<const char*, Command> kCommands[] = {
-      {"get_balance", get_balance},
-      {"get_grand_livre", get_grand_livre},
-      {"get_compte_resultat", get_compte_resultat},
-      {"get_bilan", get_bilan},
-      {"get_etat_stocks", get_etat_stocks},
-      {"get_journal_achats", get_journal_achats},
-      {"cloturer_exercice", cloturer_exercice},
+      {"get_balance", any_engine::get_balance},
+      {"get_grand_livre", any_engine::get_grand_livre},
+      {"get_compte_resultat", any_engine::get_compte_resultat},
+      {"get_bilan", any_engine::get_bilan},
+      {"get_etat_stocks", any_engine::get_etat_stocks},
+      {"get_journal_achats", any_engine::get_journal_achats},
+      {"cloturer_exercice", any_engine::cloturer_exercice},
   };
   for (const auto& [name, command] : kCommands) {
     table.add(name, [command](const bridge::CommandCall& call) -> Result<Json> {
-      auto* db = call.state.find<store::DbConnection>();
-      if (db == nullptr) return make_error("command `" + call.name + "` needs shared state that was never registered");
-      auto lock = db->lock();
-      return command(lock.get(), call.args);
+      auto* books = call.state.find<store::OpenBooks>();
+      if (books == nullptr) return make_error("command `" + call.name + "` needs shared state that was never registered");
+      return books->with_session([&](store::Session& session) { return command(session, call.args); });
     });
   }
-  table.add_function("exporter_rapport", &export_report, bridge::State<store::DbConnection>{},
+  table.add_function("exporter_rapport", &export_report, bridge::State<store::OpenBooks>{},
                      bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
-  table.add_function("exporter_facture", &export_invoice, bridge::State<store::DbConnection>{},
+  table.add_function("exporter_facture", &export_invoice, bridge::State<store::OpenBooks>{},
                      bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
 }
 

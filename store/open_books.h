@@ -19,6 +19,7 @@
 #include "store/engine_choice.h"
 #include "store/record_store.h"
 #include "store/session.h"
+#include "store/sqlite/session.h"
 
 namespace store {
 
@@ -50,6 +51,19 @@ class OpenBooks {
     if (local_ != nullptr) return on_file(*local_);
     std::lock_guard lock(*session_mutex_);
     return on_server(*session_);
+  }
+
+  // Runs `work(Session&)` on whichever engine: over the local file's
+  // connection, its lock held for the whole call, or on the server's session.
+  template <class Work>
+  auto with_session(Work&& work) {
+    return either(
+        [&](DbConnection& db) {
+          auto lock = db.lock();
+          sqlite::Session session(lock.get());
+          return work(static_cast<Session&>(session));
+        },
+        [&](Session& session) { return work(session); });
   }
 
  private:

@@ -38,8 +38,7 @@ using Command = Result<Json> (*)(store::DbConnection& db, const Json& args);
 // ([{article, code, quantite, mouvements}]; `ok` false when not empty).
 const std::vector<std::pair<std::string, SessionCommand>>& session_commands();
 
-// The commands of the list above on the local file (the bridge adds its own
-// verifier_journal there).
+// The trade commands of the list above on the local file (the tests' way in).
 const std::vector<std::pair<std::string, Command>>& commands();
 
 }  // namespace trade

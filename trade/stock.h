@@ -89,7 +89,7 @@ Result<Francs> stock_value(store::Session& db);
 // The articles whose quantity differs from the sum of their movements
 // (none unless rows were changed by hand): [{article, code, quantite, mouvements}].
 Result<Json> stock_mismatches(store::Session& db);
-// The same on the local file's connection (the bridge's journal check).
+// The same on a local file's connection.
 Result<Json> stock_mismatches(sqlite3* db);
 
 }  // namespace trade
