@@ -78,6 +78,36 @@ describe('two workstations on one shared database', () => {
     await screenshot(second, 'shared-journal-second-workstation');
   });
 
+  test('what one workstation validates, buys and receives, the other reads in its statements and stock', async () => {
+    const today = new Date().toLocaleDateString('sv-SE');
+    const year = today.slice(0, 4);
+    const drafts = await invoke(second.driver, 'get_pieces', { du: `${year}-01-01`, au: `${year}-12-31`, etat: 'brouillard' });
+    const ids = drafts.ok.pieces.filter((p) => p.libelle === 'Livraison poste 1').map((p) => p.id);
+    const validated = await invoke(second.driver, 'valider_pieces', { ids });
+    assert.match(validated.ok?.[0]?.numero ?? JSON.stringify(validated), new RegExp(`^CA-${year}-0001$`));
+
+    const article = { code: 'SAC-50', nom: 'Ciment 50 kg', quantite: 0, seuil_min: 5, prix_unitaire: 5000, categorie: 'Matériaux' };
+    assert.ok('ok' in await invoke(first.driver, 'add_article', { article }));
+    const [{ id: articleId }] = (await invoke(second.driver, 'get_articles')).ok.filter((a) => a.code === 'SAC-50');
+    const achat = await invoke(first.driver, 'add_achat_detaille', { achat: {
+      date: today, fournisseur: 'Diallo', reference: 'F-PG-1', taux_tva: 0,
+      lignes: [{ article: articleId, quantite: 10, prix_unitaire: 4000 }] } });
+    assert.ok('ok' in achat, JSON.stringify(achat));
+    const received = await invoke(second.driver, 'recevoir_achat', { id: achat.ok.achat.id });
+    assert.match(received.ok?.numero ?? JSON.stringify(received), new RegExp(`^AC-${year}-0001$`));
+
+    const balance = (await invoke(first.driver, 'get_balance', { du: `${year}-01-01`, au: `${year}-12-31` })).ok;
+    const byAccount = Object.fromEntries(balance.comptes.map((c) => [c.compte, [c.debit, c.credit]]));
+    assert.deepEqual(byAccount['571'], [12500, 0]);
+    assert.deepEqual(byAccount['701'], [0, 12500]);
+    assert.deepEqual(byAccount['6011'], [40000, 0]);
+    assert.equal(balance.equilibree, true);
+    const stock = (await invoke(first.driver, 'get_stock_valorise')).ok.find((a) => a.code === 'SAC-50');
+    assert.deepEqual([stock.quantite, stock.cmup, stock.valeur], [10, 4000, 40000]);
+    const check = (await invoke(second.driver, 'verifier_journal')).ok;
+    assert.equal(check.ok, true, JSON.stringify(check));
+  });
+
   test('the file commands answer that the server keeps its own backups', async () => {
     const answer = await invoke(first.driver, 'lister_sauvegardes');
     assert.match(answer.error ?? '', /^La base partagée est sauvegardée sur le serveur/);
