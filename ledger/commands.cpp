@@ -157,58 +157,21 @@ Answer verifier_journal(store::Session& db, const Json&) {
 }
 
 // On the local file: the connection's lock is held for the whole call.
-Answer get_comptes(store::DbConnection& db, const Json& args) {
+template <Answer (*command)(store::Session&, const Json&)>
+Answer on_file(store::DbConnection& db, const Json& args) {
   auto lock = db.lock();
   store::sqlite::Session session(lock.get());
-  return get_comptes(session, args);
+  return command(session, args);
 }
 
-Answer add_compte(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return add_compte(session, args);
-}
-
-Answer add_piece(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return add_piece(session, args);
-}
-
-Answer update_piece(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return update_piece(session, args);
-}
-
-Answer delete_piece(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return delete_piece(session, args);
-}
-
-Answer valider_pieces(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return valider_pieces(session, args);
-}
-
-Answer contrepasser_piece(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return contrepasser_piece(session, args);
-}
-
-Answer get_pieces(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return get_pieces(session, args);
-}
-
-Answer verifier_journal(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return verifier_journal(session, args);
-}
+Answer get_comptes(store::DbConnection& db, const Json& args) { return on_file<get_comptes>(db, args); }
+Answer add_compte(store::DbConnection& db, const Json& args) { return on_file<add_compte>(db, args); }
+Answer add_piece(store::DbConnection& db, const Json& args) { return on_file<add_piece>(db, args); }
+Answer update_piece(store::DbConnection& db, const Json& args) { return on_file<update_piece>(db, args); }
+Answer delete_piece(store::DbConnection& db, const Json& args) { return on_file<delete_piece>(db, args); }
+Answer valider_pieces(store::DbConnection& db, const Json& args) { return on_file<valider_pieces>(db, args); }
+Answer contrepasser_piece(store::DbConnection& db, const Json& args) { return on_file<contrepasser_piece>(db, args); }
+Answer get_pieces(store::DbConnection& db, const Json& args) { return on_file<get_pieces>(db, args); }
+Answer verifier_journal(store::DbConnection& db, const Json& args) { return on_file<verifier_journal>(db, args); }
 
 }  // namespace ledger

@@ -17,7 +17,7 @@ class Session final : public store::Session {
   using store::Session::query;
   Result<std::unique_ptr<Rows>> query(std::string_view sql, std::span<const Param> params) override;
   // BEGIN IMMEDIATE, or SAVEPOINT when the connection is inside a
-  // transaction already (a domain's own, opened with ledger::Transaction).
+  // transaction already (a domain's own, opened on this connection).
   Result<bool> begin() override;
   Result<void> commit(bool nested) override;
   void rollback(bool nested) override;

@@ -93,7 +93,11 @@ TEST_F(TransferLimits, PackagePastItsLimitEndsTheDownload) {
     ASSERT_FALSE(package) << file;
     EXPECT_EQ(package.error(), error) << file;
   }
-  EXPECT_LT(sent.load(), 8u * 1024 * 1024);
+  // The server counts what the loopback's socket buffers took in before the
+  // download was cut, several MiB once the kernel has grown them (8.3 MiB
+  // seen on a loaded machine); the endless body must still stop far short
+  // of its 64 MiB.
+  EXPECT_LT(sent.load(), 16u * 1024 * 1024);
   std::uint64_t progressed = 0;
   for (auto& e : host.emitted()) progressed += e.payload["chunkLength"].get<std::uint64_t>();
   EXPECT_LE(progressed, limit);
