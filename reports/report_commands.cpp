@@ -221,29 +221,17 @@ Result<Json> get_journal_achats(store::Session& db, const Json& args) {
 
 }  // namespace any_engine
 
-Result<Json> get_balance(sqlite3* db, const Json& args) {
+// On a local file's connection: the same commands over a SQLite session.
+template <Result<Json> (*command)(store::Session&, const Json&)>
+Result<Json> on_connection(sqlite3* db, const Json& args) {
   store::sqlite::Session session(db);
-  return any_engine::get_balance(session, args);
+  return command(session, args);
 }
 
-Result<Json> get_compte_resultat(sqlite3* db, const Json& args) {
-  store::sqlite::Session session(db);
-  return any_engine::get_compte_resultat(session, args);
-}
-
-Result<Json> get_bilan(sqlite3* db, const Json& args) {
-  store::sqlite::Session session(db);
-  return any_engine::get_bilan(session, args);
-}
-
-Result<Json> get_etat_stocks(sqlite3* db, const Json& args) {
-  store::sqlite::Session session(db);
-  return any_engine::get_etat_stocks(session, args);
-}
-
-Result<Json> get_journal_achats(sqlite3* db, const Json& args) {
-  store::sqlite::Session session(db);
-  return any_engine::get_journal_achats(session, args);
-}
+Result<Json> get_balance(sqlite3* db, const Json& args) { return on_connection<any_engine::get_balance>(db, args); }
+Result<Json> get_compte_resultat(sqlite3* db, const Json& args) { return on_connection<any_engine::get_compte_resultat>(db, args); }
+Result<Json> get_bilan(sqlite3* db, const Json& args) { return on_connection<any_engine::get_bilan>(db, args); }
+Result<Json> get_etat_stocks(sqlite3* db, const Json& args) { return on_connection<any_engine::get_etat_stocks>(db, args); }
+Result<Json> get_journal_achats(sqlite3* db, const Json& args) { return on_connection<any_engine::get_journal_achats>(db, args); }
 
 }  // namespace reports

@@ -29,6 +29,19 @@ bool succeeded(const PGresult* result) {
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// Reads every pending result of a sent command (libpq wants them all read
+// before the next one): the first failure wins, then a connection that died.
+Outcome<Done> read_all_results(PGconn* conn) {
+  std::optional<ServerError> failure;
+  while (PGresult* raw = PQgetResult(conn)) {
+    QueryResult result(raw);
+    if (!failure && !succeeded(raw)) failure = statement_error(conn, raw);
+  }
+  if (failure) return *failure;
+  if (PQstatus(conn) != CONNECTION_OK) return connection_error(conn, kConnectionLost);
+  return Done{};
+}
+
 // Settings every session starts with, whatever the server's defaults.
 constexpr std::string_view kSessionSetup =
     "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
@@ -73,14 +86,7 @@ Outcome<Done> Connection::reopen() {
 Outcome<Done> Connection::exec(std::string_view sql) {
   // Every result of a multi-statement text must be read; the first failure wins.
   if (PQsendQuery(conn_.get(), std::string(sql).c_str()) == 0) return connection_error(conn_.get(), kConnectionLost);
-  std::optional<ServerError> failure;
-  while (PGresult* raw = PQgetResult(conn_.get())) {
-    QueryResult result(raw);
-    if (!failure && !succeeded(raw)) failure = statement_error(conn_.get(), raw);
-  }
-  if (failure) return *failure;
-  if (!alive()) return connection_error(conn_.get(), kConnectionLost);
-  return Done{};
+  return read_all_results(conn_.get());
 }
 
 Outcome<QueryResult> Connection::query(std::string_view sql, const std::vector<Parameter>& parameters) {
@@ -115,13 +121,7 @@ Outcome<Done> Connection::copy_in(std::string_view copy_sql, const std::function
   }
   // On a broken connection this fails too, and the results below say why.
   (void)PQputCopyEnd(conn_.get(), step == CopyStep::abort ? "the rows could not be read" : nullptr);
-  std::optional<ServerError> failure;
-  while (PGresult* raw = PQgetResult(conn_.get())) {
-    QueryResult result(raw);
-    if (!failure && !succeeded(raw)) failure = statement_error(conn_.get(), raw);
-  }
-  if (failure) return *failure;
-  if (!alive()) return connection_error(conn_.get(), kConnectionLost);
+  if (auto results = read_all_results(conn_.get()); !results) return results.error();
   if (step != CopyStep::done) return ServerError{"57014", "", "the COPY was abandoned"};
   return Done{};
 }
