@@ -1,7 +1,6 @@
 // Tamarel's entry point: puts the application together in a fixed order and
 // runs it. Start-up failures end the process with status 101 and one report
 // on standard error; closing the window ends it with status 0.
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +28,7 @@
 #include "reports/command_table.h"
 #include "store/database.h"
 #include "store/open_books.h"
+#include "update/system_launcher.h"
 #if defined(TAMAREL_RECORDING_LAUNCHER)
 #include "app/recording_launcher.h"
 #endif
@@ -87,13 +87,14 @@ app::UnreachableAnswer ask_unreachable(const std::string& sentence) {
 
 // The program started again with the same arguments in the same working
 // directory, then this one ended: how a change of database takes effect.
-// The pause lets the command's answer reach the page first.
-void restart_program(core::App& app, char** argv) {
-  std::thread([&app, argv] {
+// Started as the updater restarts it (a session of its own, none of this
+// process's files or sockets). The pause lets the command's answer reach the
+// page first.
+void restart_program(core::App& app, const std::vector<std::string>& args) {
+  std::thread([&app, args] {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    app.platform().run_on_main([&app, argv] {
-      pid_t child = 0;
-      if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+    app.platform().run_on_main([&app, args] {
+      if (!update::make_system_launcher()->start("/proc/self/exe", args)) {
         std::fprintf(stderr, "Redémarrage de Tamarel impossible : relancez le programme.\n");
       }
       app.exit(0);
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
   reports::add_report_commands(commands);
   bridge::add_shared_base_commands(commands, store::kEngineChoiceFile);
   static core::App* running = nullptr;
-  builder.manage<bridge::ProgramRestart>(bridge::ProgramRestart{[argv] {
-    if (running != nullptr) restart_program(*running, argv);
+  builder.manage<bridge::ProgramRestart>(bridge::ProgramRestart{[args] {
+    if (running != nullptr) restart_program(*running, args);
   }});
   builder.invoke_handler(std::move(commands));
   builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
