@@ -10,7 +10,13 @@ build=${1:-build-windows}
 shift || true
 started=$(date +%s)
 
-cmake -S tests/windows -B "$build" -G Ninja \
+# The compiler cache, where the machine has one (see the Makefile).
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root"
+fi
+cmake -S tests/windows -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$build"
 built=$(date +%s)
