@@ -50,8 +50,10 @@ std::string format_date(const std::string& iso);
 
 // The CSV form: UTF-8 (with a byte-order mark so spreadsheets read the
 // accents), one header row, ";" between fields, fields quoted when they hold
-// ";", a quote or a line break. Amounts are plain integers. A document with
-// sections gets a first column "Partie".
+// ";", a quote or a line break. Amounts are plain integers; a text a
+// spreadsheet would run as a formula gets a leading apostrophe, as in the
+// lists (exports/csv_text.h). A document with sections gets a first column
+// "Partie".
 std::string to_csv(const Document& document);
 
 // The printed form as a PDF file at `path`: A4 pages with the company, the
