@@ -1,9 +1,10 @@
 // Money: a whole number of francs CFA.
 //
 // The books never hold a fraction of a franc, so an amount is a 64-bit
-// integer. Every amount and every sum stays within 2^53, the largest range in
-// which the REAL columns of the journal store each whole number exactly; an
-// addition that would leave it is refused rather than rounded.
+// integer. Every amount, sum and product stays within 2^53, the largest range
+// in which the REAL columns of the journal store each whole number exactly;
+// an addition or a product that would leave it is refused rather than
+// rounded.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,13 @@ class Fcfa {
   // The sum, or nothing when it would leave [-kMax, kMax].
   constexpr std::optional<Fcfa> plus(Fcfa other) const { return of(francs_ + other.francs_); }
   constexpr std::optional<Fcfa> minus(Fcfa other) const { return of(francs_ - other.francs_); }
+  // The amount times `quantity` (a unit price times a number of units), or
+  // nothing when the product would leave [-kMax, kMax]; never wraps.
+  constexpr std::optional<Fcfa> times(std::int64_t quantity) const {
+    const __int128 product = static_cast<__int128>(francs_) * quantity;
+    if (product < -kMax || product > kMax) return std::nullopt;
+    return Fcfa(static_cast<std::int64_t>(product));
+  }
 
   constexpr bool is_zero() const { return francs_ == 0; }
   constexpr bool is_negative() const { return francs_ < 0; }

@@ -1,5 +1,7 @@
 #include "core/money_text.h"
 
+#include "core/money.h"
+
 namespace core {
 
 std::string group_thousands(std::int64_t amount, std::string_view separator) {
@@ -14,5 +16,7 @@ std::string group_thousands(std::int64_t amount, std::string_view separator) {
   }
   return out;
 }
+
+std::string limit_text() { return group_thousands(Fcfa::kMax, " ") + " FCFA"; }
 
 }  // namespace core

@@ -50,14 +50,18 @@ std::string format_date(const std::string& iso);
 
 // The CSV form: UTF-8 (with a byte-order mark so spreadsheets read the
 // accents), one header row, ";" between fields, fields quoted when they hold
-// ";", a quote or a line break. Amounts are plain integers. A document with
-// sections gets a first column "Partie".
+// ";", a quote or a line break. Amounts are plain integers; a text a
+// spreadsheet would run as a formula gets a leading apostrophe, as in the
+// lists (exports/csv_text.h). A document with sections gets a first column
+// "Partie".
 std::string to_csv(const Document& document);
 
 // The printed form as a PDF file at `path`: A4 pages with the company, the
 // title, the period, the provisional mark when set, the table with its
-// header repeated on each page, and "Page n / N" at the foot. Fails with a
-// French sentence naming the file.
+// header repeated on each page, and "Page n / N" at the foot. A character
+// the page cannot carry is drawn as U+FFFD (printable_text.h). The file
+// appears whole or not at all (whole_file.h). Fails with a French sentence
+// naming the file.
 Result<void> write_pdf(const Document& document, const std::string& path);
 
 }  // namespace reports

@@ -2,6 +2,7 @@
 #include "reports/document.h"
 
 #include "core/money_text.h"
+#include "exports/csv_text.h"
 
 namespace reports {
 
@@ -12,40 +13,26 @@ std::string format_date(const std::string& iso) {
   return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
 }
 
-namespace {
-
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
+// Every CSV the program writes follows the one rule of exports/csv_text.h:
+// a text that a spreadsheet would run as a formula is neutralised, an amount
+// stays a number.
 std::string to_csv(const Document& document) {
   bool sections = false;
   for (const DocRow& row : document.rows) sections = sections || !row.section.empty();
-  std::string out = "\xEF\xBB\xBF";
-  std::string header = sections ? "Partie" : "";
-  for (std::size_t i = 0; i < document.columns.size(); ++i) {
-    if (i > 0 || sections) header += ';';
-    header += csv_field(document.columns[i].name);
-  }
-  out += header + "\r\n";
+  std::vector<exports::CsvRow> rows;
+  exports::CsvRow header;
+  if (sections) header.push_back("Partie");
+  for (const DocColumn& column : document.columns) header.push_back(exports::text_value(column.name));
+  rows.push_back(std::move(header));
   for (const DocRow& row : document.rows) {
-    std::string line = sections ? csv_field(row.section) : "";
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-      if (i > 0 || sections) line += ';';
-      const Cell& cell = row.cells[i];
-      line += cell.amount ? std::to_string(*cell.amount) : csv_field(cell.text);
+    exports::CsvRow line;
+    if (sections) line.push_back(exports::text_value(row.section));
+    for (const Cell& cell : row.cells) {
+      line.push_back(cell.amount ? std::to_string(*cell.amount) : exports::text_value(cell.text));
     }
-    out += line + "\r\n";
+    rows.push_back(std::move(line));
   }
-  return out;
+  return exports::csv_document(rows);
 }
 
 }  // namespace reports

@@ -1,10 +1,9 @@
 // A report as a document, and its file (see export.h).
 #include "reports/export.h"
 
-#include <fstream>
-
 #include "reports/arguments.h"
 #include "reports/report_commands.h"
+#include "reports/whole_file.h"
 #include "store/sqlite/session.h"
 
 namespace reports {
@@ -207,12 +206,8 @@ Result<Document> report_document(sqlite3* db, const ExportRequest& request, cons
 
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path) {
   if (format == "pdf") return write_pdf(document, path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const std::string csv = to_csv(document);
-  out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
-  out.close();
-  if (!out) return make_error("Impossible d'écrire le fichier " + path + ".");
-  return {};
+  return write_whole_file(path, [&](std::FILE* file) { return std::fwrite(csv.data(), 1, csv.size(), file) == csv.size(); });
 }
 
 namespace any_engine {

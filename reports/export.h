@@ -53,8 +53,8 @@ struct SaveDialogText {
 };
 SaveDialogText save_dialog_text(const ExportRequest& request);
 
-// Writes the document at `path` in the request's format. Fails with a
-// French sentence naming the file.
+// Writes the document at `path` in the request's format, whole or not at
+// all (whole_file.h). Fails with a French sentence naming the file.
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path);
 
 // The same on any engine.

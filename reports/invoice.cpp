@@ -1,6 +1,8 @@
 // The invoice of a sale as a document (see invoice.h).
 #include "reports/invoice.h"
 
+#include "core/money.h"
+#include "core/money_text.h"
 #include "reports/query.h"
 #include "store/sqlite/session.h"
 
@@ -50,8 +52,11 @@ Result<void> add_lines(store::Session& db, std::int64_t id, Document& doc) {
     if (!row) return make_error(row.error());
     if (!*row) return {};
     const Amount quantite = query->integer_at(2), prix = query->integer_at(3);
+    const auto price = core::Fcfa::of(prix);
+    const auto montant = price ? price->times(quantite) : std::nullopt;
+    if (!montant) return make_error("Le montant d'une ligne de la facture dépasse la limite de " + core::limit_text() + ".");
     doc.rows.push_back({"", {text_cell(query->text_at(0)), text_cell(query->text_at(1)), amount_cell(quantite),
-                             amount_cell(prix), amount_cell(quantite * prix)}});
+                             amount_cell(prix), amount_cell(montant->francs())}});
   }
 }
 

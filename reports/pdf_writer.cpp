@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "reports/document.h"
+#include "reports/printable_text.h"
+#include "reports/whole_file.h"
 
 namespace reports {
 namespace {
@@ -93,7 +95,9 @@ class Painter {
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout, -lines);  // negative: a number of lines
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    pango_layout_set_text(layout, text.c_str(), -1);
+    // A character cairo cannot put in a PDF would break the whole file.
+    const std::string printable = printable_text(text);
+    pango_layout_set_text(layout, printable.c_str(), -1);
     return layout;
   }
 
@@ -195,15 +199,17 @@ void draw_line(Painter& paint, const Document& document, const std::vector<doubl
   if (line.row->bold) paint.rule(kMargin, y, kMargin + width);
 }
 
-}  // namespace
+cairo_status_t write_to(void* file, const unsigned char* data, unsigned int length) {
+  const bool written = std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length;
+  return written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
-Result<void> write_pdf(const Document& document, const std::string& path) {
+// Draws every page of `document` to `file`; false when cairo failed.
+bool draw_pdf(const Document& document, std::FILE* file) {
   std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
-      cairo_pdf_surface_create(path.c_str(), kPageWidth, kPageHeight));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return make_error("Impossible d'écrire le fichier " + path + ".");
-  }
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.title.c_str());
+      cairo_pdf_surface_create_for_stream(write_to, file, kPageWidth, kPageHeight));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, printable_text(document.title).c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tamarel");
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
@@ -224,15 +230,16 @@ Result<void> write_pdf(const Document& document, const std::string& path) {
       paint.text(foot, kMargin, kPageHeight - 40, kPageWidth - 2 * kMargin, 8, false, false, true);
       cairo_show_page(cr.get());
     }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-      return make_error("Impossible d'écrire le fichier " + path + ".");
-    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
   cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return make_error("Impossible d'écrire le fichier " + path + ".");
-  }
-  return {};
+  return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Result<void> write_pdf(const Document& document, const std::string& path) {
+  return write_whole_file(path, [&](std::FILE* file) { return draw_pdf(document, file); });
 }
 
 }  // namespace reports

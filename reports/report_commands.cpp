@@ -3,7 +3,10 @@
 #include "reports/report_commands.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/money.h"
+#include "core/money_text.h"
 #include "reports/arguments.h"
 #include "reports/engine_sql.h"
 #include "reports/layout.h"
@@ -18,6 +21,13 @@ namespace {
 constexpr const char* kReadFailure = "Impossible de lire le journal : ";
 
 Error read_failure(const std::string& sqlite_message) { return make_error(kReadFailure + sqlite_message); }
+
+// A stored REAL amount rounded to the franc, or nothing beyond ±2^53 (or
+// not a number), where rounding it to an integer would wrap.
+std::optional<core::Fcfa> stored_francs(double value) {
+  if (!(std::fabs(value) <= static_cast<double>(core::Fcfa::kMax))) return std::nullopt;
+  return core::Fcfa::of(std::llround(value));
+}
 
 // The same span one year earlier (29 February becomes the 28th).
 Range previous_year(const Range& range) {
@@ -173,19 +183,30 @@ Result<Json> get_etat_stocks(store::Session& db, const Json&) {
   if (!query) return read_failure(query.error());
   Json articles = Json::array();
   std::int64_t quantity = 0;
-  Amount value = 0;
+  core::Fcfa value;
   while (true) {
     auto row = query->step();
     if (!row) return read_failure(row.error());
     if (!*row) break;
-    const Amount valeur = query->amount_at(5);
+    // The price too: the export prints it as whole francs.
+    if (!stored_francs(query->real_at(4))) {
+      return make_error("Le prix de l'article « " + query->text_at(0) + " » dépasse la limite de " +
+                        core::limit_text() + ".");
+    }
+    const auto valeur = stored_francs(query->real_at(5));
+    if (!valeur) {
+      return make_error("La valeur en stock de l'article « " + query->text_at(0) + " » dépasse la limite de " +
+                        core::limit_text() + ".");
+    }
     articles.push_back({{"code", query->text_at(0)}, {"nom", query->text_at(1)}, {"categorie", query->text_at(2)},
                         {"quantite", query->integer_at(3)}, {"prix_unitaire", query->real_at(4)},
-                        {"valeur", valeur}});
+                        {"valeur", valeur->francs()}});
     quantity += query->integer_at(3);
-    value += valeur;
+    const auto sum = value.plus(*valeur);
+    if (!sum) return make_error("La valeur totale du stock dépasse la limite de " + core::limit_text() + ".");
+    value = *sum;
   }
-  return Json{{"articles", std::move(articles)}, {"total_quantite", quantity}, {"total_valeur", value}};
+  return Json{{"articles", std::move(articles)}, {"total_quantite", quantity}, {"total_valeur", value.francs()}};
 }
 
 Result<Json> get_journal_achats(store::Session& db, const Json& args) {
@@ -206,17 +227,19 @@ Result<Json> get_journal_achats(store::Session& db, const Json& args) {
   if (!query) return read_failure(query.error());
   query->text(1, *du).text(2, *au);
   Json achats = Json::array();
-  Amount total = 0;
+  core::Fcfa total;
   while (true) {
     auto row = query->step();
     if (!row) return read_failure(row.error());
     if (!*row) break;
-    const Amount montant = query->amount_at(4);
+    const auto montant = stored_francs(query->real_at(4));
+    const auto sum = montant ? total.plus(*montant) : std::nullopt;
+    if (!sum) return make_error("Le total des achats dépasse la limite de " + core::limit_text() + ".");
+    total = *sum;
     achats.push_back({{"date", query->text_at(0)}, {"reference", query->text_at(1)},
-                      {"fournisseur", query->text_at(2)}, {"statut", query->text_at(3)}, {"montant", montant}});
-    total += montant;
+                      {"fournisseur", query->text_at(2)}, {"statut", query->text_at(3)}, {"montant", montant->francs()}});
   }
-  return Json{{"achats", std::move(achats)}, {"total", total}};
+  return Json{{"achats", std::move(achats)}, {"total", total.francs()}};
 }
 
 }  // namespace any_engine

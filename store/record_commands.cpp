@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "store/decimal_text.h"
+#include "store/record_amounts.h"
 #include "store/record_fields.h"
 #include "store/record_messages.h"
 #include "store/row_reader.h"
@@ -137,6 +138,7 @@ template <class Record>
 Result<std::string> add_record(DbConnection& db, const Record& record) {
   auto texts = parameter_texts(record);
   if (!texts) return make_error(texts.error());
+  if (auto amounts = check_amounts(record); !amounts) return make_error(amounts.error());
 
   auto lock = db.lock();  // declared before the statement, so released after it is finalised
   auto statement = Statement::prepare(lock.get(), RecordCommands<Record>::kInsert);

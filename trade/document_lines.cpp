@@ -81,8 +81,10 @@ Result<Json> document_lines_json(store::Session& db, const char* table, const ch
     if (!row) return make_error(row.error());
     if (!*row) return lines;
     const std::int64_t quantite = query->integer(3), prix = query->integer(4);
+    const auto montant = multiply(quantite, prix);
+    if (!montant) return make_error("Le montant d'une ligne dépasse la limite de 2^53 FCFA.");
     lines.push_back(Json{{"article", query->integer(0)}, {"code", query->text(1)}, {"nom", query->text(2)},
-                         {"quantite", quantite}, {"prix_unitaire", prix}, {"montant", quantite * prix}});
+                         {"quantite", quantite}, {"prix_unitaire", prix}, {"montant", *montant}});
   }
 }
 

@@ -104,7 +104,12 @@ Result<DocumentTotals> returned_so_far(store::Session& db, std::int64_t achat) {
 Result<DocumentTotals> return_totals(store::Session& db, const ReturnedPurchase& purchase, const std::vector<LineLeft>& lines,
                                      const std::vector<std::int64_t>& take) {
   Francs ht = 0;
-  for (std::size_t j = 0; j < lines.size(); ++j) ht += take[j] * lines[j].line.prix_unitaire;
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const auto montant = multiply(take[j], lines[j].line.prix_unitaire);
+    const auto sum = montant ? add(ht, *montant) : std::nullopt;
+    if (!sum) return make_error("Le montant du retour dépasse la limite de 2^53 FCFA.");
+    ht = *sum;
+  }
   auto before = returned_so_far(db, purchase.id);
   if (!before) return make_error(before.error());
   const auto running_tva = tva_of(before->hors_taxe + ht, purchase.taux);

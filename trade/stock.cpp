@@ -175,9 +175,11 @@ Result<Json> valued_stock(store::Session& db) {
     if (!row) return make_error(row.error());
     if (!*row) return list;
     const std::int64_t quantite = query->integer(3), cmup = query->integer(4);
+    const auto valeur = multiply(quantite, cmup);
+    if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
     list.push_back(Json{{"article", query->integer(0)}, {"code", query->text(1)}, {"nom", query->text(2)},
                         {"quantite", quantite}, {"seuil_min", query->integer(5)}, {"cmup", cmup},
-                        {"valeur", quantite * cmup}});
+                        {"valeur", *valeur}});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "update/deb_control.h"
 #include "update/package_format.h"
 #include "update/update_errors.h"
 #include "update/update_folder.h"
@@ -42,6 +43,16 @@ Result<void> run_dpkg(const fs::path& file, const UpdaterSettings& settings,
   return dpkg_failed_error(*code);
 }
 
+// The control file must name what the signature names: a package signed
+// for this version could still carry another one inside.
+Result<void> check_identity(const fs::path& file, const Update& update, const UpdaterSettings& settings) {
+  auto identity = read_deb_identity(file);
+  if (!identity) return Error{identity.error()};
+  if (identity->package == settings.package_name && identity->version == update.version) return {};
+  return deb_identity_error(settings.package_name + " " + update.version,
+                            identity->package + " " + identity->version);
+}
+
 }  // namespace
 
 InstallerCommand deb_install_command(const std::string& package_path,
@@ -57,8 +68,8 @@ InstallerCommand deb_install_command(const std::string& package_path,
   return command;
 }
 
-Result<void> install_deb_package(std::string_view package, const UpdaterSettings& settings,
-                                 Host& host, Launcher& launcher) {
+Result<void> install_deb_package(std::string_view package, const Update& update,
+                                 const UpdaterSettings& settings, Host& host, Launcher& launcher) {
   if (recognise_package(package) != PackageFormat::deb) return Error{kNotADebianPackage};
   auto folder = make_update_folder(settings.temp_folder);
   if (!folder) return Error{folder.error()};
@@ -66,6 +77,7 @@ Result<void> install_deb_package(std::string_view package, const UpdaterSettings
     FolderRemover remover(*folder);
     fs::path file = *folder / (".tmp" + random_alphanumeric(6) + ".deb");
     if (auto written = write_new_file(file, package); !written) return written;
+    if (auto identity = check_identity(file, update, settings); !identity) return identity;
     if (auto installed = run_dpkg(file, settings, launcher); !installed) return installed;
   }
   if (auto restarted = launcher.start(settings.restart_program, settings.current_args); !restarted)

@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "update/host.h"
 #include "update/installer_command.h"
+#include "update/update_check.h"
 #include "update/updater_settings.h"
 
 namespace update {
@@ -25,7 +26,9 @@ InstallerCommand deb_install_command(const std::string& package_path,
 
 // Refuses anything but a Debian package with kNotADebianPackage before
 // anything is written or run. Otherwise writes it into a new update folder
-// of the temporary folder, runs deb_install_command through
+// of the temporary folder, refuses it with deb_identity_error unless its
+// control file names settings.package_name and `update.version` (or with
+// deb_unreadable_error when dpkg-deb cannot read it), runs deb_install_command through
 // `launcher.run_and_wait`, and removes the folder. On exit code 0 it starts
 // `settings.restart_program` with the current arguments (same working
 // folder, so the same books) and ends the process through `host.exit(0)`, so
@@ -33,7 +36,7 @@ InstallerCommand deb_install_command(const std::string& package_path,
 // kInstallCancelled for exit code 126 or 127 (the prompt dismissed or no
 // authorisation), dpkg_failed_error for any other code, the privilege start
 // error when the command could not start, or restart_error.
-Result<void> install_deb_package(std::string_view package, const UpdaterSettings& settings,
-                                 Host& host, Launcher& launcher);
+Result<void> install_deb_package(std::string_view package, const Update& update,
+                                 const UpdaterSettings& settings, Host& host, Launcher& launcher);
 
 }  // namespace update

@@ -5,6 +5,7 @@
 #include "update/deb_installer.h"
 #include "update/minisign.h"
 #include "update/package_download.h"
+#include "update/package_identity.h"
 #include "update/package_installer.h"
 #include "update/update_events.h"
 
@@ -25,15 +26,19 @@ void report(Host& host, const Result<void>& outcome) {
 
 Result<void> download_verify_install(const Update& update, const UpdaterSettings& settings,
                                      Host& host, Launcher& launcher) {
+  if (auto newer = check_newer(update, settings); !newer) return newer;
   auto package = download_package(update.download_url, settings, host);
   if (!package) return Error{package.error()};
   send_status(host, "DOWNLOADED");
-  // Nothing touches the disk before this check has passed.
+  // Nothing touches the disk before these checks have passed.
   if (auto verified = verify_package_signature(*package, update.signature, settings.public_key);
       !verified)
     return verified;
+  auto comment = signed_trusted_comment(update.signature);
+  if (!comment) return Error{comment.error()};
+  if (auto identity = check_signed_identity(*comment, update, settings); !identity) return identity;
   if (settings.package_kind == PackageKind::debian)
-    return install_deb_package(*package, settings, host, launcher);
+    return install_deb_package(*package, update, settings, host, launcher);
   return install_package(*package, update, settings, host, launcher, system_root());
 }
 

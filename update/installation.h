@@ -11,9 +11,12 @@
 
 namespace update {
 
-// Downloads the package (progress events, then "DOWNLOADED"), verifies its
-// signature and installs it the way the settings' package kind says (the
-// Windows installer, or dpkg for a Debian package). Returns only when the installer could not be
+// Refuses an update not newer than the running version (package_identity.h),
+// downloads the package (progress events, then "DOWNLOADED"), verifies its
+// signature and that its trusted comment names this product, the announced
+// version and this platform, and installs it the way the settings' package
+// kind says (the Windows installer, or dpkg for a Debian package whose
+// control file names the same). Returns only when the installer could not be
 // started (the process ends otherwise): the error text, or nothing when the
 // install step returned without ending the process.
 Result<void> download_verify_install(const Update& update, const UpdaterSettings& settings,

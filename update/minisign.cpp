@@ -118,4 +118,12 @@ Result<void> verify_package_signature(std::string_view data, std::string_view si
   return {};
 }
 
+Result<std::string> signed_trusted_comment(std::string_view signature_base64) {
+  auto signature_text = decode_base64_text(signature_base64);
+  if (!signature_text) return Error{signature_text.error()};
+  auto signature = parse_minisign_signature(*signature_text);
+  if (!signature) return verify_error(signature.error());
+  return signature->trusted_comment;
+}
+
 }  // namespace update

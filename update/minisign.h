@@ -56,4 +56,9 @@ Result<void> verify_minisign(const MinisignPublicKey& key, const MinisignSignatu
 Result<void> verify_package_signature(std::string_view data, std::string_view signature_base64,
                                       std::string_view public_key_base64);
 
+// The trusted comment of a signature setting (Base64 of the signature
+// file's text), as verify_package_signature has checked it. Fails as that
+// function does when the text cannot be read.
+Result<std::string> signed_trusted_comment(std::string_view signature_base64);
+
 }  // namespace update

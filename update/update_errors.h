@@ -28,6 +28,23 @@ inline Error dpkg_failed_error(int code) {
   return Error{"L'installation du paquet a échoué (dpkg a terminé avec le code " +
                std::to_string(code) + ")."};
 }
+// What a verified package must also be: signed for this product, this
+// version and this platform, a version newer than the running one, and for
+// a Debian package a control file that says the same.
+inline Error not_newer_error(const std::string& offered, const std::string& running) {
+  return Error{"La version proposée (" + offered + ") n'est pas plus récente que la version installée (" +
+               running + ") : rien n'a été installé."};
+}
+inline Error signed_for_other_error(const std::string& expected, const std::string& comment) {
+  return Error{"Le paquet de mise à jour n'est pas signé pour " + expected + " mais pour « " + comment +
+               " » : rien n'a été installé."};
+}
+inline Error deb_identity_error(const std::string& expected, const std::string& found) {
+  return Error{"Le paquet Debian n'est pas " + expected + " mais " + found + " : rien n'a été installé."};
+}
+inline Error deb_unreadable_error(const std::string& cause) {
+  return Error{"Le paquet Debian n'a pas pu être lu (" + cause + ") : rien n'a été installé."};
+}
 inline Error restart_error(const std::string& product_name, const std::string& cause) {
   return Error{"La mise à jour est installée, mais " + product_name +
                " n'a pas pu redémarrer (" + cause + ") : fermez-le et rouvrez-le."};

@@ -49,6 +49,9 @@ struct UpdaterSettings {
   std::vector<std::string> installer_args;  // extra installer arguments
   std::string current_version = "1.0.1";
   std::string product_name = "Tamarel";
+  // The name a release signs its packages for (the first word of their
+  // trusted comment) and the Debian package's name.
+  std::string package_name = "tamarel";
   std::string target = kDefaultTarget;
   std::string arch = kDefaultArch;
   // The manifest's "platforms" member to use: target + "-" + arch, or the

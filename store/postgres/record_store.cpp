@@ -10,6 +10,7 @@
 #include "store/postgres/dialect.h"
 #include "store/postgres/error_sentence.h"
 #include "store/postgres/migration.h"
+#include "store/record_amounts.h"
 #include "store/record_fields.h"
 #include "store/record_messages.h"
 
@@ -166,6 +167,7 @@ class PostgresRecordStore final : public RecordStore {
   Result<std::string> add(const Record& record) {
     auto parameters = parameters_of(record);
     if (!parameters) return make_error(parameters.error());
+    if (auto amounts = check_amounts(record); !amounts) return make_error(amounts.error());
     std::lock_guard lock(mutex_);
     if (auto connected = reconnect_if_lost(); !connected) return make_error(connected.error());
     auto inserted = connection_.query(RecordSql<Record>::kInsert, *parameters);

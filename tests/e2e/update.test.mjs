@@ -15,7 +15,7 @@ import { execFileSync } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, readFileSync, readdirSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:https';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
@@ -40,8 +40,11 @@ const PLATFORM = `linux-${process.arch === 'arm64' ? 'aarch64' : 'x86_64'}`;
 const PACKAGE_SIZE = 4 * 1024 * 1024;
 const PIECE = 64 * 1024;
 
+// Signed as a release signs: the trusted comment names the product, the
+// version, the platform and the file (README, "Updates on Linux").
 const sign = (file) => {
-  execFileSync('minisign', ['-S', '-s', CONFIG.minisignKey, '-m', file, '-x', `${file}.minisig`, '-t', 'tamarel 1.0.2'],
+  const comment = `tamarel 1.0.2 ${PLATFORM} ${basename(file)}`;
+  execFileSync('minisign', ['-S', '-s', CONFIG.minisignKey, '-m', file, '-x', `${file}.minisig`, '-t', comment],
     { stdio: ['ignore', 'ignore', 'pipe'] });
   return readFileSync(`${file}.minisig`).toString('base64');
 };

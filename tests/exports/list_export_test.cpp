@@ -2,6 +2,7 @@
 // that cannot break the grid or run as formulas, amounts as whole numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "exports/csv_text.h"
 #include "exports/list_export.h"
 #include "store/record_commands.h"
+#include "tests/exports/csv_cells.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -32,7 +34,7 @@ TEST(CsvCell, QuotesOnlyWhatWouldBreakTheGrid) {
 TEST(TextValue, KeepsFormulasFromRunning) {
   const std::pair<std::string, std::string> cases[] = {
       {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"}, {"+33 6", "'+33 6"}, {"-5", "'-5"},
-      {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"}, {"a=b", "a=b"}, {"601", "601"}, {"", ""},
+      {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"}, {"\rx", "'\rx"}, {"a=b", "a=b"}, {"601", "601"}, {"", ""},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(exports::text_value(text), value) << text;
 }
@@ -73,6 +75,25 @@ TEST_F(ListExport, WritesEachListWithItsHeaderAndWholeAmounts) {
             "\xEF\xBB\xBF"
             "Date;Pièce;Compte;Libellé;Débit;Crédit\r\n"
             "2026-12-02;FA-12;601;Achat riz;150000;0\r\n");
+}
+
+TEST_F(ListExport, NoTextOfAnyListRunsAsAFormula) {
+  int n = 0;
+  for (const std::string& text : csv_test::kFormulaTexts) {
+    const std::string code = text + std::to_string(++n);
+    ASSERT_TRUE(store::add_article(*db, {std::nullopt, code, text, -3, 1, 1000, text}).ok()) << text;
+    ASSERT_TRUE(store::add_achat(*db, {std::nullopt, "2026-12-01", text, text, 2500, text}).ok()) << text;
+    ASSERT_TRUE(store::add_ecriture(*db, {std::nullopt, "2026-12-02", text, text, 1500, 0, text}).ok()) << text;
+  }
+  for (const ListName list : {ListName::articles, ListName::achats, ListName::ecritures}) {
+    const auto cells = csv_test::csv_cells(*exports::list_csv(*db, list));
+    for (const std::string& cell : cells) EXPECT_FALSE(csv_test::runs_as_formula(cell)) << cell;
+    for (const std::string& text : csv_test::kFormulaTexts) {
+      EXPECT_NE(std::find(cells.begin(), cells.end(), "'" + text), cells.end()) << text;
+    }
+  }
+  const auto articles = csv_test::csv_cells(*exports::list_csv(*db, ListName::articles));
+  EXPECT_NE(std::find(articles.begin(), articles.end(), "-3"), articles.end()) << "a quantity stays a number";
 }
 
 TEST_F(ListExport, AnEmptyListIsItsHeaderAlone) {

@@ -1,7 +1,10 @@
 // The printed and spreadsheet forms of a report, read back as a reader
 // would: the PDF through pdftotext, the CSV split on ";".
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "reports/document.h"
+#include "reports/export.h"
 
 using namespace reports;
 
@@ -125,6 +129,94 @@ TEST(Document, PdfToAFolderThatDoesNotExistIsRefusedInFrench) {
   auto written = write_pdf(sample(3, false), "/nonexistent-folder/x.pdf");
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error(), "Impossible d'écrire le fichier /nonexistent-folder/x.pdf.");
+}
+
+// Texts a PDF cannot carry as they are (noncharacters, controls, broken
+// UTF-8) are drawn as a visible U+FFFD, wherever they sit: the file is
+// written whole and the rest of the text reads as typed.
+TEST(Document, UnprintableCharactersAreDrawnAsAReplacement) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"Riz\xEF\xBF\xBE" "blanc", "U+FFFE"},
+      {"Riz\xEF\xBF\xBF" "blanc", "U+FFFF"},
+      {"Riz\xEF\xB7\x90" "blanc", "U+FDD0"},
+      {"Riz\xF0\x9F\xBF\xBF" "blanc", "U+1FFFF"},
+      {"Riz\xF4\x8F\xBF\xBE" "blanc", "U+10FFFE"},
+      {"Riz\x01" "blanc", "a C0 control"},
+      {"Riz\x7F" "blanc", "DEL"},
+      {"Riz\xC2\x85" "blanc", "a C1 control"},
+      {"Riz\xFF" "blanc", "broken UTF-8"},
+      {"Riz\xE2\x82" "blanc", "a cut sequence"},
+  };
+  TempDir dir;
+  const std::string path = (dir.path / "r.pdf").string();
+  for (const auto& [text, what] : cases) {
+    Document d = sample(2, false);
+    d.title = text;
+    d.company = text;
+    d.period = text;
+    d.columns[1].name = text;
+    d.rows[0].section = text;
+    d.rows[0].cells[1] = text_cell(text);
+    auto written = write_pdf(d, path);
+    ASSERT_TRUE(written.ok()) << what << ": " << written.error();
+    const std::string printed = pdf_text(path);
+    std::size_t replaced = 0;
+    for (std::size_t at = printed.find("Riz\uFFFDblanc"); at != std::string::npos;
+         at = printed.find("Riz\uFFFDblanc", at + 1)) {
+      ++replaced;
+    }
+    EXPECT_GE(replaced, 5u) << what << "\n" << printed;
+    EXPECT_NE(printed.find("Page 1 / 1"), std::string::npos) << what;
+  }
+}
+
+// The file a document is written to is whole or absent: a write that fails
+// half-way (here the process may write no more than a few bytes to any
+// file) leaves no part of it, no temporary file beside it, and an older
+// file of that name as it was.
+TEST(Document, AFailedWriteLeavesNoPartialFileAndTheOldOneIntact) {
+  struct FileSizeLimit {
+    rlimit before{};
+    explicit FileSizeLimit(rlim_t bytes) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &before);
+      rlimit limited = before;
+      limited.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before); }
+  };
+  const auto names_in = [](const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+  };
+  for (const char* format : {"pdf", "csv"}) {
+    for (const bool existing : {false, true}) {
+      TempDir dir;
+      const std::string path = (dir.path / (std::string("balance.") + format)).string();
+      if (existing) std::ofstream(path) << "ancien contenu";
+      Result<void> written;
+      {
+        FileSizeLimit limit(200);
+        written = write_report_file(sample(100, false), format, path);
+      }
+      ASSERT_FALSE(written.ok()) << format;
+      EXPECT_EQ(written.error(), "Impossible d'écrire le fichier " + path + ".");
+      if (existing) {
+        std::stringstream kept;
+        kept << std::ifstream(path).rdbuf();
+        EXPECT_EQ(kept.str(), "ancien contenu") << format;
+        EXPECT_EQ(names_in(dir.path), std::vector<std::string>{std::string("balance.") + format});
+      } else {
+        EXPECT_EQ(names_in(dir.path), std::vector<std::string>{}) << format;
+      }
+      // Once the write can succeed, the whole file replaces the old one.
+      ASSERT_TRUE(write_report_file(sample(100, false), format, path).ok()) << format;
+      EXPECT_GT(std::filesystem::file_size(path), 200u);
+      EXPECT_EQ(names_in(dir.path), std::vector<std::string>{std::string("balance.") + format});
+    }
+  }
 }
 
 TEST(Document, CsvHasAHeaderRowSemicolonsAndPlainAmounts) {

@@ -2,14 +2,19 @@
 // as PDF (read back with pdftotext) and the balance as CSV (parsed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "reports/export.h"
+#include "store/record_commands.h"
+#include "tests/exports/csv_cells.h"
 #include "tests/reports/books_fixture.h"
 
 using namespace reports;
+using csv_test::csv_cells;
+using csv_test::kFormulaTexts;
 
 namespace {
 
@@ -111,6 +116,65 @@ TEST_F(Export, RefusesUnknownReportsFormatsAndPeriods) {
   EXPECT_EQ(suggested_file_name(*read_export_request(Json{{"rapport", "compte_resultat"}, {"du", "2025-01-01"},
                                                           {"au", "2025-01-31"}, {"format", "csv"}})),
             "compte-de-resultat-2025-01-31.csv");
+}
+
+TEST(ReportCsv, NeutralisesTextsAndKeepsAmountsAsNumbers) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"=1+1", "'=1+1"}, {"+33 6", "'+33 6"}, {"-5", "'-5"}, {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"},
+      {"\rx", "'\rx"}, {"Riz", "Riz"}, {"a=b", "a=b"}, {"601", "601"},
+  };
+  for (const auto& [text, written] : cases) {
+    Document doc;
+    doc.columns = {{"Libellé", false, 1}, {"Montant", true, 1}};
+    doc.rows = {{text, {text_cell(text), amount_cell(-5)}}};
+    const auto cells = csv_cells(to_csv(doc));
+    EXPECT_EQ(cells, (std::vector<std::string>{"Partie", "Libellé", "Montant", written, written, "-5", ""}))
+        << text;
+  }
+}
+
+TEST_F(Export, EveryReportCsvNeutralisesTheBooksTextsAndKeepsItsNumbers) {
+  {
+    auto added = ledger::add_compte(*db_, Json{{"compte", {{"numero", "6055"}, {"intitule", kFormulaTexts[0]}}}});
+    ASSERT_TRUE(added.ok()) << added.error();
+  }
+  std::vector<exemple::Line> lines;
+  for (const std::string& text : kFormulaTexts) lines.push_back({"6055", text.c_str(), 1000, 0});
+  lines.push_back({"5711", "Caisse", 0, 6000});
+  validate({add("2025-01-15", "OD", "Fournitures", lines)});
+  ASSERT_TRUE(store::add_article(*db_, {std::nullopt, "-5", "@SUM(A1)", 3, 1, 1000, "+33 6"}).ok());
+  ASSERT_TRUE(store::add_achat(*db_, {std::nullopt, "2025-01-20", "=1+1", "-5", 3000, "Payé"}).ok());
+  // Which texts each report carries from the books (the statements' labels
+  // are the layout's own).
+  const std::pair<const char*, std::vector<std::string>> reports[] = {
+      {"bilan", {}},
+      {"compte_resultat", {}},
+      {"balance", {kFormulaTexts[0]}},
+      {"grand_livre", kFormulaTexts},
+      {"etat_stocks", {"-5", "@SUM(A1)", "+33 6"}},
+      {"journal_achats", {"=1+1", "-5"}},
+  };
+  for (const auto& [rapport, planted] : reports) {
+    auto request = read_export_request(Json{{"rapport", rapport}, {"du", "2025-01-01"}, {"au", "2025-01-31"},
+                                            {"format", "csv"}, {"brouillard", true}});
+    ASSERT_TRUE(request.ok()) << request.error();
+    const auto path = dir_ / (std::string(rapport) + ".csv");
+    {
+      auto lock = db_->lock();
+      auto written = export_to(lock.get(), *request, path.string(), "SARL Exemple", "2025-02-01");
+      ASSERT_TRUE(written.ok()) << rapport << ": " << written.error();
+    }
+    const auto cells = csv_cells(read_file(path));
+    bool negative_number = false;
+    for (const std::string& cell : cells) {
+      negative_number = negative_number || (csv_test::is_whole_number(cell) && cell.starts_with('-'));
+      EXPECT_FALSE(csv_test::runs_as_formula(cell)) << rapport << ": " << cell;
+    }
+    for (const std::string& text : planted) {
+      EXPECT_NE(std::find(cells.begin(), cells.end(), "'" + text), cells.end()) << rapport << ": " << text;
+    }
+    if (std::string(rapport) == "compte_resultat") EXPECT_TRUE(negative_number) << "the loss is a number";
+  }
 }
 
 }  // namespace

@@ -105,16 +105,17 @@ TEST_F(RecordCommands, IdenticalEcrituresAreStoredTwice) {
 }
 
 // Edge values must come back exactly as they went in: negative, zero, empty,
-// the i32 limits, and doubles whose decimal text is long or tiny.
+// the i32 limits, and doubles whose decimal text is long or tiny, up to the
+// largest amount (2^53) and the largest stock value.
 TEST_F(RecordCommands, EdgeValuesAreStoredUnchanged) {
   const store::Article cases[] = {
       {std::nullopt, "", "", 0, 0, 0, ""},
       {std::nullopt, "neg", "Écrou ½", -5, -1, -0.5, "catégorie"},
       {std::nullopt, "max", std::string("nul\0inside", 10), std::numeric_limits<std::int32_t>::max(),
-       std::numeric_limits<std::int32_t>::min(), 1e21, "c"},
+       std::numeric_limits<std::int32_t>::min(), 4194304, "c"},
       {std::nullopt, "tiny", "n", 1, 1, 1e-7, "c"},
       {std::nullopt, "third", "n", 1, 1, 1.0 / 3.0, "c"},
-      {std::nullopt, "huge", "n", 1, 1, DBL_MAX, "c"},
+      {std::nullopt, "huge", "n", 1, 1, -9007199254740992.0, "c"},
       {std::nullopt, "big-int", "n", 1, 1, 9007199254740992.0, "c"},
   };
   for (const auto& record : cases) ASSERT_TRUE(store::add_article(*db_, record).ok()) << record.code;

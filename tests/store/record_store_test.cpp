@@ -154,16 +154,17 @@ TEST_P(RecordStoreTest, IdenticalEcrituresAreStoredTwice) {
 
 // Edge values come back exactly as they went in: negative, zero, empty,
 // the i32 limits, accented text, and doubles whose decimal text is long,
-// tiny or not exact in binary.
+// tiny or not exact in binary, up to the largest amount (2^53) and the
+// largest stock value.
 TEST_P(RecordStoreTest, EdgeValuesAreStoredUnchanged) {
   const store::Article cases[] = {
       {std::nullopt, "", "", 0, 0, 0, ""},
       {std::nullopt, "neg", "Écrou ½ — « quote » ' \" \\", -5, -1, -0.5, "catégorie"},
       {std::nullopt, "max", "n", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
-       1e21, "c"},
+       4194304, "c"},
       {std::nullopt, "tiny", "n", 1, 1, 1e-7, "c"},
       {std::nullopt, "third", "n", 1, 1, 1.0 / 3.0, "c"},
-      {std::nullopt, "huge", "n", 1, 1, DBL_MAX, "c"},
+      {std::nullopt, "huge", "n", 1, 1, -9007199254740992.0, "c"},
       {std::nullopt, "denormal", "n", 1, 1, 5e-324, "c"},
       {std::nullopt, "big-int", "n", 1, 1, 9007199254740993.0, "c"},
       {std::nullopt, "'; DROP TABLE articles; --", "$1", 1, 1, 1, "?1"},
@@ -197,6 +198,41 @@ TEST_P(RecordStoreTest, NonFiniteAmountsAreRefusedAndNothingIsStored) {
                                     "La valeur de « prix_unitaire » n'est pas un nombre fini."));
   EXPECT_TRUE(store_->get_ecritures().value().empty());
   EXPECT_TRUE(store_->get_articles().value().empty());
+}
+
+// An amount beyond 2^53 francs, or an article whose stock value
+// (quantite × prix_unitaire) would be, is refused in French on both
+// engines, and nothing of it is stored: no row, no opening movement.
+TEST_P(RecordStoreTest, AmountsBeyondTheLimitAreRefusedAndNothingIsStored) {
+  const std::string beyond = " dépasse la limite de 9 007 199 254 740 992 FCFA.";
+  const std::string value = "La valeur en stock de l'article (quantite × prix_unitaire)" + beyond;
+  const std::pair<store::Article, std::string> articles[] = {
+      {article("over", 9007199254740994.0), "Le montant « prix_unitaire »" + beyond},
+      {article("below", -1e16), "Le montant « prix_unitaire »" + beyond},
+      {article("huge", 1e21), "Le montant « prix_unitaire »" + beyond},
+      {article("max", DBL_MAX), "Le montant « prix_unitaire »" + beyond},
+      {{std::nullopt, "two", "n", 2, 0, 9007199254740992.0, "c"}, value},
+      {{std::nullopt, "many", "n", std::numeric_limits<std::int32_t>::max(), 0, 4194305, "c"}, value},
+      {{std::nullopt, "owed", "n", std::numeric_limits<std::int32_t>::min(), 0, 4194305, "c"}, value},
+  };
+  for (const auto& [record, sentence] : articles) {
+    auto refused = store_->add_article(record);
+    ASSERT_FALSE(refused.ok()) << record.code;
+    EXPECT_EQ(refused.error(), sentence) << record.code;
+  }
+  auto achat_over = achat("BC-1");
+  achat_over.montant = 1e19;
+  auto ecriture_debit = ecriture();
+  ecriture_debit.debit = 18014398509481984.0;
+  auto ecriture_credit = ecriture();
+  ecriture_credit.credit = -1e300;
+  EXPECT_EQ(store_->add_achat(achat_over).error(), "Le montant « montant »" + beyond);
+  EXPECT_EQ(store_->add_ecriture(ecriture_debit).error(), "Le montant « debit »" + beyond);
+  EXPECT_EQ(store_->add_ecriture(ecriture_credit).error(), "Le montant « credit »" + beyond);
+  EXPECT_EQ(raw_value("SELECT count(*) FROM articles"), "0");
+  EXPECT_EQ(raw_value("SELECT count(*) FROM mouvements"), "0");
+  EXPECT_EQ(raw_value("SELECT count(*) FROM achats"), "0");
+  EXPECT_EQ(raw_value("SELECT count(*) FROM ecritures"), "0");
 }
 
 // A NUL character inside a text: SQLite keeps it; PostgreSQL's text cannot
@@ -258,14 +294,14 @@ TEST_P(RecordStoreTest, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentence
 }
 
 // An article's typed quantity becomes its opening stock movement, at its
-// unit price rounded to the franc (halves away from zero), bounded to 0 and
-// to the largest 64-bit integer; the article keeps its quantity.
+// unit price rounded to the franc (halves away from zero), bounded to 0;
+// the article keeps its quantity.
 TEST_P(RecordStoreTest, AnArticlesTypedQuantityBecomesItsOpeningMovement) {
   const store::Article cases[] = {
       {std::nullopt, "half", "n", 10, 1, 2.5, "c"},
       {std::nullopt, "below-half", "n", 3, 1, 1499.49, "c"},
       {std::nullopt, "negative", "n", -5, 1, -0.5, "c"},
-      {std::nullopt, "huge", "n", 1, 1, 1e21, "c"},
+      {std::nullopt, "huge", "n", 1, 1, 1e15, "c"},
       {std::nullopt, "lowest", "n", std::numeric_limits<std::int32_t>::min(), 1, 1, "c"},
       {std::nullopt, "none", "n", 0, 1, 7, "c"},
   };
@@ -274,7 +310,7 @@ TEST_P(RecordStoreTest, AnArticlesTypedQuantityBecomesItsOpeningMovement) {
                        "cmup_apres || ' ' || origine FROM mouvements ORDER BY id"),
             (std::vector<std::string>{"half entree 10 3 3 ouverture", "below-half entree 3 1499 1499 ouverture",
                                       "negative sortie 5 0 0 ouverture",
-                                      "huge entree 1 9223372036854775807 9223372036854775807 ouverture",
+                                      "huge entree 1 1000000000000000 1000000000000000 ouverture",
                                       "lowest sortie 2147483648 1 1 ouverture"}));
   auto stored = store_->get_articles().value();
   ASSERT_EQ(stored.size(), std::size(cases));

@@ -68,7 +68,7 @@ std::string show(const update_test::LaunchCall& call, const std::string& dir) {
 }
 
 TEST(DebInstall, EachAnswerOfThePromptAndOfDpkgHasItsOutcome) {
-  const std::string deb = update_test::make_deb("probe", "1.0.2", {{"/usr/share/probe/a", "a"}});
+  const std::string deb = update_test::make_deb("tamarel", "1.0.2", {{"/usr/share/probe/a", "a"}});
   const std::string dpkg = "pkexec|/usr/bin/dpkg|-i|<dir>/.tmpXXXXXX.deb";
   const std::string restart = "/usr/bin/tamarel|--open|two words";
   const std::string kFailedPrefix = "L'installation du paquet a échoué (dpkg a terminé avec le code ";
@@ -96,6 +96,10 @@ TEST(DebInstall, EachAnswerOfThePromptAndOfDpkgHasItsOutcome) {
       {"an ar archive that is not a Debian package", "!<arch>\ncontrol.tar.gz", {}, {}, {"pkexec"},
        {}, update::kNotADebianPackage},
       {"nothing at all", "", {}, {}, {"pkexec"}, {}, update::kNotADebianPackage},
+      {"a Debian package of another name", update_test::make_deb("probe", "1.0.2", {{"/a", "a"}}), {}, {},
+       {"pkexec"}, {}, "Le paquet Debian n'est pas tamarel 1.0.2 mais probe 1.0.2 : rien n'a été installé."},
+      {"a Debian package of another version", update_test::make_deb("tamarel", "1.0.0", {{"/a", "a"}}), {}, {},
+       {"pkexec"}, {}, "Le paquet Debian n'est pas tamarel 1.0.2 mais tamarel 1.0.0 : rien n'a été installé."},
   };
 
   for (const auto& row : rows) {
@@ -121,7 +125,9 @@ TEST(DebInstall, EachAnswerOfThePromptAndOfDpkgHasItsOutcome) {
     std::optional<std::string> error;
     bool exited = false;
     try {
-      auto outcome = update::install_deb_package(row.package, settings, host, launcher);
+      update::Update offer;
+      offer.version = "1.0.2";
+      auto outcome = update::install_deb_package(row.package, offer, settings, host, launcher);
       if (!outcome) error = outcome.error();
     } catch (const update_test::ProcessExit& e) {
       EXPECT_EQ(e.status, 0);
@@ -198,17 +204,24 @@ class DebInstallation : public UpdateFixture {
 TEST_F(DebInstallation, DpkgInstallsTheVerifiedBytesIntoAThrowawayRootAndTheProgramRestarts) {
   const std::string payload = "nouvelle version " + std::string(200000, 'x');
   const std::string deb =
-      update_test::make_deb("tamarel-probe", "1.0.2", {{"/usr/lib/tamarel-probe/tamarel", payload}});
+      update_test::make_deb("tamarel", "1.0.2", {{"/usr/lib/tamarel-probe/tamarel", payload}});
+  const std::string older_comment = "tamarel 1.0.0 linux-x86_64 tamarel_1.0.0_amd64.deb";
   struct Case {
     std::string name;
     std::string served;  // the signature always covers these bytes
+    std::string comment;  // the signature's trusted comment
     std::string status;  // dpkg's status and version of the package afterwards
     std::string error;
   };
   const Case cases[] = {
-      {"a signed package", deb, "install ok installed 1.0.2", ""},
-      {"a signed but cut package", deb.substr(0, deb.size() / 2), "install ok not-installed ",
-       "L'installation du paquet a échoué (dpkg a terminé avec le code 1)."},
+      {"a signed package", deb, update_test::MinisignKeys::kTrustedComment, "install ok installed 1.0.2", ""},
+      {"a signed but cut package", deb.substr(0, deb.size() / 2), update_test::MinisignKeys::kTrustedComment,
+       "install ok not-installed ", "L'installation du paquet a échoué (dpkg a terminé avec le code 1)."},
+      {"the older release, genuinely signed, announced as 1.0.2",
+       update_test::make_deb("tamarel", "1.0.0", {{"/usr/lib/tamarel-probe/tamarel", "ancienne version"}}),
+       older_comment, "",
+       "Le paquet de mise à jour n'est pas signé pour tamarel 1.0.2 linux-x86_64 mais pour « " + older_comment +
+           " » : rien n'a été installé."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,13 +232,13 @@ TEST_F(DebInstallation, DpkgInstallsTheVerifiedBytesIntoAThrowawayRootAndTheProg
     offer.newer = true;
     offer.version = "1.0.2";
     offer.download_url = server().url(package_path);
-    offer.signature = keys().signature_base64(c.served);
+    offer.signature = keys().signature_base64(c.served, false, c.comment);
     auto system_launcher = update::make_system_launcher();
     update_test::RecordingHost fresh;
     fresh.spawn([&] { update::run_page_driven_installation(offer, settings, fresh, *system_launcher); });
     fresh.wait_idle();
 
-    EXPECT_EQ(installed("tamarel-probe"), c.status);
+    EXPECT_EQ(installed("tamarel"), c.status);
     if (c.error.empty()) {
       EXPECT_EQ(fresh.statuses(), (std::vector<std::string>{"PENDING", "DOWNLOADED"}));
       EXPECT_EQ(fresh.exit_status(), 0);
@@ -243,12 +256,13 @@ TEST_F(DebInstallation, DpkgInstallsTheVerifiedBytesIntoAThrowawayRootAndTheProg
 }
 
 TEST_F(DebInstallation, ATamperedPackageNeverReachesDpkg) {
-  const std::string deb = update_test::make_deb("tamarel-probe", "1.0.2", {{"/usr/lib/p/t", "t"}});
+  const std::string deb = update_test::make_deb("tamarel", "1.0.2", {{"/usr/lib/p/t", "t"}});
   std::string tampered = deb;
   tampered[tampered.size() - 1] ^= 0x01;
   server().serve(path("/p.deb"), 200, tampered, "application/vnd.debian.binary-package");
   update::Update offer;
   offer.newer = true;
+  offer.version = "1.0.2";
   offer.download_url = server().url(path("/p.deb"));
   offer.signature = keys().signature_base64(deb);
   auto system_launcher = update::make_system_launcher();
@@ -258,7 +272,7 @@ TEST_F(DebInstallation, ATamperedPackageNeverReachesDpkg) {
             (std::vector<std::string>{
                 "PENDING", "DOWNLOADED",
                 "ERROR: Verify signature error: The signature verification failed"}));
-  EXPECT_EQ(installed("tamarel-probe"), "");
+  EXPECT_EQ(installed("tamarel"), "");
   EXPECT_TRUE(fs::is_empty(settings.temp_folder));
   EXPECT_FALSE(fs::exists(restarted));
 }

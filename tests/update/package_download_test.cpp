@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "tests/update/support/deb_maker.h"
 #include "tests/update/support/update_fixture.h"
 #include "update/http_client.h"
 #include "update/system_launcher.h"
@@ -72,7 +73,7 @@ TEST_F(PackageDownload, PiecesWithoutContentLengthAddUpToThePackage) {
 TEST_F(PackageDownload, AnnouncedSizeAndStatusOrderUpToTheInstallerError) {
   // A Debian package whose installation fails: the privilege command is
   // /bin/false, run by the real launcher.
-  std::string package = "!<arch>\ndebian-binary" + installer_bytes(200000);
+  std::string package = update_test::make_deb("tamarel", "1.0.2", {{"/usr/lib/tamarel/p", installer_bytes(200000)}});
   settings.package_kind = update::PackageKind::debian;
   settings.privilege_command = {"/bin/false"};
   server().serve(path("/pkg.exe"), 200, package, "application/octet-stream");

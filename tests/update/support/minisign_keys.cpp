@@ -16,20 +16,22 @@ std::string MinisignKeys::public_key_base64() const {
   return update::encode_base64(read_file(public_key_));
 }
 
-std::string MinisignKeys::signature_text(const std::string& data, bool legacy) const {
+std::string MinisignKeys::signature_text(const std::string& data, bool legacy,
+                                         const std::string& trusted_comment) const {
   static std::atomic<int> counter{0};
   auto file = dir_.path() / ("data" + std::to_string(counter++));
   write_file(file, data);
   run_command("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + secret_key_.string() +
-              " -m " + file.string());
+              " -m " + file.string() + " -t '" + trusted_comment + "'");
   std::string text = read_file(file.string() + ".minisig");
   std::filesystem::remove(file);
   std::filesystem::remove(file.string() + ".minisig");
   return text;
 }
 
-std::string MinisignKeys::signature_base64(const std::string& data, bool legacy) const {
-  return update::encode_base64(signature_text(data, legacy));
+std::string MinisignKeys::signature_base64(const std::string& data, bool legacy,
+                                           const std::string& trusted_comment) const {
+  return update::encode_base64(signature_text(data, legacy, trusted_comment));
 }
 
 }  // namespace update_test
