@@ -115,7 +115,8 @@ TEST_F(Guards, AClosedYearKeepsItsDraftsInAndOthersOut) {
 TEST_F(Guards, TamperingAfterDroppingTheGuardsIsFoundByTheCheck) {
   const Json clean = ok(ledger::verifier_journal, Json::object());
   EXPECT_EQ(clean.dump(),
-            R"({"ok":true,"pieces_verifiees":2,"premiere_alteration":null,"pieces_desequilibrees":[]})");
+            R"({"ok":true,"pieces_verifiees":2,"premiere_alteration":null,"pieces_desequilibrees":[],)"
+            R"("soldes_jour_ecarts":[],"numerotation_ecarts":[],"fin_de_chaine":null})");
 
   const std::string drop_guards =
       "DROP TRIGGER ecritures_garde_ajout; DROP TRIGGER ecritures_garde_modification; "
