@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "backup/daily_copy.h"
 #include "fixture.h"
 #include "ledger/anchor.h"
 #include "ledger/chain.h"
@@ -361,6 +362,21 @@ TEST_F(Guards, TheAnchorMayLagOrBeMissingButNotDisagree) {
       EXPECT_EQ(check["fin_de_chaine"]["motif"], c.motif) << check.dump();
     }
   }
+}
+
+// A copy of the books carries its own chain end beside it, for the restore
+// that moves the chain's end back to it; the day's copies beyond the kept
+// ones go with their anchors.
+TEST_F(Guards, ACopyCarriesTheAnchorOfItsOwnChainEnd) {
+  const std::string copy = dir_.file("sauvegardes/tamarel-2026-12-01.db");
+  ASSERT_TRUE(backup::make_daily_copy(*db_, dir_.file("sauvegardes"), "2026-12-01").ok());
+  validate({draft_});
+  const auto of_copy = ledger::read_anchor(ledger::anchor_path(copy));
+  ASSERT_TRUE(of_copy.ok() && of_copy->has_value());
+  EXPECT_EQ(**of_copy, (ledger::ChainAnchor{2, raw().value("SELECT hash FROM pieces WHERE rang = 2")}));
+  EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value().rang, 3);
+  backup::keep_newest_daily_copies(dir_.file("sauvegardes"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("sauvegardes")));
 }
 
 }  // namespace
