@@ -1,12 +1,14 @@
 -- The guards the journal's own guards left open.
 --
 -- The daily fold (soldes_jour, step 5) feeds the balance, the statements and
--- the closing: a row may only hold the sum of the validated lines of its day
--- and account, which is what the validation trigger writes. Checking that
--- sum after each write lets validation and the closing through and refuses
--- every other writer, whatever the statement (INSERT OR REPLACE included).
--- The index on (date, compte) keeps that sum to the lines of one day and
--- account.
+-- the closing, and the validation trigger is its only writer: a fold row
+-- may only take in the lines of the voucher just validated (the chain's
+-- last), once. soldes_jour_rang remembers, per row, the rank of the last
+-- voucher it took in, so the same voucher cannot be added twice; it only
+-- moves forward, to the chain's last rank. Each check reads the one
+-- voucher's lines, so validation costs the same on a journal of any size.
+-- Every other write is refused, whatever the statement (INSERT OR REPLACE
+-- included: its BEFORE INSERT guard sees the row it would replace).
 --
 -- REPLACE conflict resolution deletes the row it collides with without
 -- firing delete triggers (recursive_triggers is off), so a row written with
@@ -15,27 +17,70 @@
 --
 -- A voucher becomes validated only balanced, whoever writes it.
 
-CREATE INDEX ecritures_date_compte ON ecritures (date, compte);
+CREATE TABLE soldes_jour_rang (
+  date TEXT NOT NULL,
+  compte TEXT NOT NULL,
+  rang INTEGER NOT NULL,
+  PRIMARY KEY (date, compte)
+) WITHOUT ROWID;
 
-CREATE TRIGGER soldes_jour_garde_ajout AFTER INSERT ON soldes_jour
-WHEN (
-  SELECT TOTAL(e.debit) <> NEW.debit OR TOTAL(e.credit) <> NEW.credit
-  FROM ecritures e JOIN pieces p ON p.cle = e.piece AND p.etat = 'validee'
-  WHERE e.date = NEW.date AND e.compte = NEW.compte)
+CREATE TRIGGER soldes_jour_garde_ajout BEFORE INSERT ON soldes_jour
+WHEN NOT EXISTS (
+  SELECT 1 FROM pieces v
+  WHERE v.rang = (SELECT max(rang) FROM pieces) AND v.etat = 'validee'
+    AND v.rang > coalesce((SELECT r.rang FROM soldes_jour_rang r WHERE r.date = NEW.date AND r.compte = NEW.compte), 0)
+    AND (SELECT count(*) > 0 AND TOTAL(e.debit) = NEW.debit AND TOTAL(e.credit) = NEW.credit
+         FROM ecritures e WHERE e.piece = v.cle AND e.date = NEW.date AND e.compte = NEW.compte))
 BEGIN
   SELECT RAISE(ABORT, 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).');
 END;
 
-CREATE TRIGGER soldes_jour_garde_modification AFTER UPDATE ON soldes_jour
-WHEN NEW.date IS NOT OLD.date OR NEW.compte IS NOT OLD.compte OR (
-  SELECT TOTAL(e.debit) <> NEW.debit OR TOTAL(e.credit) <> NEW.credit
-  FROM ecritures e JOIN pieces p ON p.cle = e.piece AND p.etat = 'validee'
-  WHERE e.date = NEW.date AND e.compte = NEW.compte)
+CREATE TRIGGER soldes_jour_garde_modification BEFORE UPDATE ON soldes_jour
+WHEN NEW.date IS NOT OLD.date OR NEW.compte IS NOT OLD.compte OR NOT EXISTS (
+  SELECT 1 FROM pieces v
+  WHERE v.rang = (SELECT max(rang) FROM pieces) AND v.etat = 'validee'
+    AND v.rang > coalesce((SELECT r.rang FROM soldes_jour_rang r WHERE r.date = NEW.date AND r.compte = NEW.compte), 0)
+    AND (SELECT count(*) > 0 AND TOTAL(e.debit) = NEW.debit - OLD.debit AND TOTAL(e.credit) = NEW.credit - OLD.credit
+         FROM ecritures e WHERE e.piece = v.cle AND e.date = NEW.date AND e.compte = NEW.compte))
 BEGIN
   SELECT RAISE(ABORT, 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).');
 END;
 
 CREATE TRIGGER soldes_jour_garde_suppression BEFORE DELETE ON soldes_jour
+BEGIN
+  SELECT RAISE(ABORT, 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).');
+END;
+
+CREATE TRIGGER soldes_jour_rang_ajout AFTER INSERT ON soldes_jour
+BEGIN
+  INSERT INTO soldes_jour_rang (date, compte, rang) VALUES (NEW.date, NEW.compte, (SELECT max(rang) FROM pieces));
+END;
+
+-- Not an upsert: the insert guard below refuses a row that exists, which an
+-- upsert would meet first.
+CREATE TRIGGER soldes_jour_rang_modification AFTER UPDATE ON soldes_jour
+BEGIN
+  UPDATE soldes_jour_rang SET rang = (SELECT max(rang) FROM pieces) WHERE date = NEW.date AND compte = NEW.compte;
+  INSERT INTO soldes_jour_rang (date, compte, rang)
+  SELECT NEW.date, NEW.compte, (SELECT max(rang) FROM pieces)
+  WHERE NOT EXISTS (SELECT 1 FROM soldes_jour_rang WHERE date = NEW.date AND compte = NEW.compte);
+END;
+
+CREATE TRIGGER soldes_jour_rang_garde_ajout BEFORE INSERT ON soldes_jour_rang
+WHEN NEW.rang IS NOT (SELECT max(rang) FROM pieces)
+  OR EXISTS (SELECT 1 FROM soldes_jour_rang WHERE date = NEW.date AND compte = NEW.compte)
+BEGIN
+  SELECT RAISE(ABORT, 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).');
+END;
+
+CREATE TRIGGER soldes_jour_rang_garde_modification BEFORE UPDATE ON soldes_jour_rang
+WHEN NEW.date IS NOT OLD.date OR NEW.compte IS NOT OLD.compte
+  OR NEW.rang IS NOT (SELECT max(rang) FROM pieces) OR NEW.rang <= OLD.rang
+BEGIN
+  SELECT RAISE(ABORT, 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).');
+END;
+
+CREATE TRIGGER soldes_jour_rang_garde_suppression BEFORE DELETE ON soldes_jour_rang
 BEGIN
   SELECT RAISE(ABORT, 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).');
 END;

@@ -24,10 +24,18 @@ class Tampering : public TamperTest {
     validate({first_, second_});
   }
 
-  // The fold's guards, named per engine.
+  // The triggers on the fold, named per engine.
   std::vector<std::pair<std::string, std::string>> fold_guards() const {
-    if (postgres()) return {{"soldes_jour_garde_ecriture", "soldes_jour"}, {"soldes_jour_garde_suppression", "soldes_jour"}};
-    return {{"soldes_jour_garde_ajout", ""}, {"soldes_jour_garde_modification", ""}, {"soldes_jour_garde_suppression", ""}};
+    if (postgres()) {
+      return {{"soldes_jour_garde", "soldes_jour"},
+              {"soldes_jour_garde_suppression", "soldes_jour"},
+              {"soldes_jour_rang_suivi", "soldes_jour"}};
+    }
+    return {{"soldes_jour_garde_ajout", ""},
+            {"soldes_jour_garde_modification", ""},
+            {"soldes_jour_garde_suppression", ""},
+            {"soldes_jour_rang_ajout", ""},
+            {"soldes_jour_rang_modification", ""}};
   }
 
   std::int64_t first_ = 0, second_ = 0;
@@ -41,13 +49,21 @@ TEST_P(Tampering, TheFoldChangesByValidationAloneAndTheCheckRecomputesIt) {
       "INSERT INTO soldes_jour (date, compte, debit, credit) VALUES ('2025-02-01', '6011', 500, 0);",
       "UPDATE soldes_jour SET date = '2025-01-09' WHERE date = '2025-01-05';",
       "DELETE FROM soldes_jour WHERE compte = '4011';",
+      // The newest voucher's own lines, taken in a second time, after the
+      // row that remembers it was set back or removed.
+      "UPDATE soldes_jour SET debit = debit + 3000 WHERE date = '2025-01-06' AND compte = '6011';",
+      "UPDATE soldes_jour_rang SET rang = 1 WHERE date = '2025-01-06';",
+      "DELETE FROM soldes_jour_rang;",
+      "INSERT INTO soldes_jour_rang (date, compte, rang) VALUES ('2025-01-07', '6011', 1);",
   };
   if (postgres()) {
     attempts.push_back("INSERT INTO soldes_jour VALUES ('2025-01-05', '6011', 1, 0) "
                        "ON CONFLICT (date, compte) DO UPDATE SET debit = 1;");
     attempts.push_back("TRUNCATE soldes_jour;");
+    attempts.push_back("TRUNCATE soldes_jour_rang;");
   } else {
     attempts.push_back("INSERT OR REPLACE INTO soldes_jour VALUES ('2025-01-05', '6011', 1, 0);");
+    attempts.push_back("INSERT OR REPLACE INTO soldes_jour_rang VALUES ('2025-01-06', '6011', 2);");
   }
   for (const std::string& sql : attempts) {
     SCOPED_TRACE(sql);

@@ -12,8 +12,10 @@ class ForgedFold : public ledger_test::TamperTest {};
 
 TEST_P(ForgedFold, TheClosingRefusesToSealAFoldThatDiffersFromTheLines) {
   validate({add(piece("2025-03-05", "AC", 4720)), add(piece("2025-06-06", "BQ", 3000))});
-  drop_guards(postgres() ? std::vector<std::pair<std::string, std::string>>{{"soldes_jour_garde_ecriture", "soldes_jour"}}
-                         : std::vector<std::pair<std::string, std::string>>{{"soldes_jour_garde_modification", ""}});
+  drop_guards(postgres() ? std::vector<std::pair<std::string, std::string>>{{"soldes_jour_garde", "soldes_jour"},
+                                                                            {"soldes_jour_rang_suivi", "soldes_jour"}}
+                         : std::vector<std::pair<std::string, std::string>>{{"soldes_jour_garde_modification", ""},
+                                                                            {"soldes_jour_rang_modification", ""}});
   const ledger_test::ToolRun forged =
       tool("UPDATE soldes_jour SET credit = 0 WHERE date = '2025-06-06' AND compte = '4011';"
            "UPDATE soldes_jour SET debit = 0 WHERE date = '2025-06-06' AND compte = '6011';");

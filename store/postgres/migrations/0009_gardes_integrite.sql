@@ -1,41 +1,88 @@
 -- The same step as SQLite's 0009_gardes_integrite, in PostgreSQL's SQL.
 --
 -- The daily fold (soldes_jour, step 5) feeds the balance, the statements and
--- the closing: a row may only hold the sum of the validated lines of its day
--- and account, which is what the validation trigger writes. Checking that
--- sum after each write lets validation and the closing through and refuses
--- every other writer. The index on (date, compte) keeps that sum to the
--- lines of one day and account.
+-- the closing, and the validation trigger is its only writer: a fold row
+-- may only take in the lines of the voucher just validated (the chain's
+-- last), once. soldes_jour_rang remembers, per row, the rank of the last
+-- voucher it took in, so the same voucher cannot be added twice; it only
+-- moves forward, to the chain's last rank. Each check reads the one
+-- voucher's lines, so validation costs the same on a journal of any size.
+-- Validations queue on the chain's lock (ledger/postgres_sql.h), so the
+-- chain's last voucher is this transaction's own.
 --
 -- SQLite's REPLACE conflict resolution has no equivalent here (INSERT ... ON
 -- CONFLICT DO UPDATE fires the update guards), so its guards have no twin.
 --
 -- A voucher becomes validated only balanced, whoever writes it.
 
-CREATE INDEX ecritures_date_compte ON ecritures (date, compte);
+CREATE TABLE soldes_jour_rang (
+  date text NOT NULL,
+  compte text NOT NULL,
+  rang bigint NOT NULL,
+  PRIMARY KEY (date, compte)
+);
 
-CREATE FUNCTION soldes_jour_garde() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN
-  IF TG_OP = 'DELETE'
-     OR (TG_OP = 'UPDATE' AND (NEW.date IS DISTINCT FROM OLD.date OR NEW.compte IS DISTINCT FROM OLD.compte))
-     OR (SELECT COALESCE(SUM(e.debit), 0) <> NEW.debit OR COALESCE(SUM(e.credit), 0) <> NEW.credit
-         FROM ecritures e JOIN pieces p ON p.cle = e.piece AND p.etat = 'validee'
-         WHERE e.date = NEW.date AND e.compte = NEW.compte) THEN
-    RAISE EXCEPTION 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).';
-  END IF;
-  RETURN NULL;
-END $$;
-CREATE TRIGGER soldes_jour_garde_ecriture AFTER INSERT OR UPDATE ON soldes_jour
-FOR EACH ROW EXECUTE FUNCTION soldes_jour_garde();
-CREATE TRIGGER soldes_jour_garde_suppression BEFORE DELETE ON soldes_jour
-FOR EACH ROW EXECUTE FUNCTION soldes_jour_garde();
-
-CREATE FUNCTION soldes_jour_garde_vidage() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE FUNCTION soldes_jour_refus() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   RAISE EXCEPTION 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).';
 END $$;
+
+CREATE FUNCTION soldes_jour_garde() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  newest pieces%ROWTYPE;
+  taken bigint;
+  lines bigint;
+  v_debit double precision;
+  v_credit double precision;
+BEGIN
+  IF TG_OP = 'UPDATE' AND (NEW.date IS DISTINCT FROM OLD.date OR NEW.compte IS DISTINCT FROM OLD.compte) THEN
+    RAISE EXCEPTION 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).';
+  END IF;
+  SELECT * INTO newest FROM pieces WHERE rang = (SELECT max(rang) FROM pieces);
+  SELECT r.rang INTO taken FROM soldes_jour_rang r WHERE r.date = NEW.date AND r.compte = NEW.compte;
+  SELECT count(*), COALESCE(SUM(e.debit), 0), COALESCE(SUM(e.credit), 0) INTO lines, v_debit, v_credit
+  FROM ecritures e WHERE e.piece = newest.cle AND e.date = NEW.date AND e.compte = NEW.compte;
+  IF TG_OP = 'UPDATE' THEN
+    v_debit := v_debit + OLD.debit;
+    v_credit := v_credit + OLD.credit;
+  END IF;
+  IF newest.etat IS DISTINCT FROM 'validee' OR newest.rang <= COALESCE(taken, 0) OR lines = 0
+     OR v_debit <> NEW.debit OR v_credit <> NEW.credit THEN
+    RAISE EXCEPTION 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER soldes_jour_garde BEFORE INSERT OR UPDATE ON soldes_jour
+FOR EACH ROW EXECUTE FUNCTION soldes_jour_garde();
+CREATE TRIGGER soldes_jour_garde_suppression BEFORE DELETE ON soldes_jour
+FOR EACH ROW EXECUTE FUNCTION soldes_jour_refus();
 CREATE TRIGGER soldes_jour_garde_vidage BEFORE TRUNCATE ON soldes_jour
-FOR EACH STATEMENT EXECUTE FUNCTION soldes_jour_garde_vidage();
+FOR EACH STATEMENT EXECUTE FUNCTION soldes_jour_refus();
+
+CREATE FUNCTION soldes_jour_rang_suivi() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO soldes_jour_rang AS r (date, compte, rang) VALUES (NEW.date, NEW.compte, (SELECT max(rang) FROM pieces))
+  ON CONFLICT (date, compte) DO UPDATE SET rang = excluded.rang;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER soldes_jour_rang_suivi AFTER INSERT OR UPDATE ON soldes_jour
+FOR EACH ROW EXECUTE FUNCTION soldes_jour_rang_suivi();
+
+CREATE FUNCTION soldes_jour_rang_garde() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.rang IS DISTINCT FROM (SELECT max(rang) FROM pieces)
+     OR (TG_OP = 'UPDATE' AND (NEW.date IS DISTINCT FROM OLD.date OR NEW.compte IS DISTINCT FROM OLD.compte
+                               OR NEW.rang <= OLD.rang)) THEN
+    RAISE EXCEPTION 'Soldes journaliers : ils ne changent que par la validation d''une pièce (ils restent la somme des lignes validées).';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER soldes_jour_rang_garde BEFORE INSERT OR UPDATE ON soldes_jour_rang
+FOR EACH ROW EXECUTE FUNCTION soldes_jour_rang_garde();
+CREATE TRIGGER soldes_jour_rang_garde_suppression BEFORE DELETE ON soldes_jour_rang
+FOR EACH ROW EXECUTE FUNCTION soldes_jour_refus();
+CREATE TRIGGER soldes_jour_rang_garde_vidage BEFORE TRUNCATE ON soldes_jour_rang
+FOR EACH STATEMENT EXECUTE FUNCTION soldes_jour_refus();
 
 -- Validation moves the lines to the number before it sets etat, so NEW.cle
 -- names them here.
