@@ -24,14 +24,19 @@ describe('the journal check on the Comptabilité page', () => {
   let driver;
   const sqlite3 = (sql) => execFileSync('sqlite3', ['-bail', join(app.workdir, 'tamarel.db'), sql], { encoding: 'utf8' });
 
-  /** Clicks "Vérifier le journal" and returns the result box's sentences once the answer shows. */
+  const shown = () => driver.executeScript(() => {
+    const box = document.querySelector('.journal-check > div');
+    return box && [box.getAttribute('role'), ...[...box.querySelectorAll('p, li')].map((e) => e.textContent)];
+  });
+
+  /** Clicks "Vérifier le journal" and returns the result box's sentences once a new answer shows. */
   async function check() {
-    await driver.executeScript(() => document.querySelector('.journal-check > div')?.remove());
+    const before = JSON.stringify(await shown());
     await driver.findElement(By.xpath("//button[normalize-space(.)='Vérifier le journal']")).click();
-    return driver.wait(() => driver.executeScript(() => {
-      const box = document.querySelector('.journal-check > div');
-      return box && [box.getAttribute('role'), ...[...box.querySelectorAll('p, li')].map((e) => e.textContent)];
-    }), 10000, 'no check result shown');
+    return driver.wait(async () => {
+      const now = await shown();
+      return now && JSON.stringify(now) !== before && now;
+    }, 10000, 'no new check result shown');
   }
 
   before(async () => {
@@ -60,7 +65,9 @@ describe('the journal check on the Comptabilité page', () => {
     const found = await check();
     assert.equal(found[0], 'alert');
     assert.equal(found[1], 'Le journal a été modifié hors de Tamarel (2 pièces validées vérifiées) :');
-    assert.match(found[2], /^Soldes journaliers du 06\/01\/2026, compte 6011 : débit 3.700 FCFA et crédit 0 FCFA, alors que les écritures validées donnent 3.000 FCFA et 0 FCFA\.$/);
+    const [a3700, a3000] = await driver.executeScript(() => [3700, 3000].map((v) => `${v.toLocaleString()} FCFA`));
+    assert.equal(found[2], `Soldes journaliers du 06/01/2026, compte 6011 : débit ${a3700} et crédit 0 FCFA, `
+      + `alors que les écritures validées donnent ${a3000} et 0 FCFA.`);
     sqlite3("UPDATE soldes_jour SET debit = 3000 WHERE date = '2026-01-06' AND compte = '6011';");
   });
 

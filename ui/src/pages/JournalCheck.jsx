@@ -13,6 +13,7 @@ export function JournalCheck() {
   const [busy, setBusy] = useState(false);
   const run = async () => {
     setBusy(true);
+    setResult(null);
     try {
       setResult(checkFindings(await invokeCommand('verifier_journal')));
     } catch (error) {
