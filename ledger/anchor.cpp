@@ -41,8 +41,11 @@ Result<std::optional<ChainAnchor>> read_anchor(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   const Json file = Json::parse(text.str(), nullptr, false);
-  if (!file.is_object() || file.value("version", 0) != kVersion || !file.contains("rang") ||
-      !file["rang"].is_number_integer() || !file.contains("hash") || !file["hash"].is_string()) {
+  const auto has = [&](const char* key, bool (Json::*kind)() const) {
+    return file.contains(key) && (file[key].*kind)();
+  };
+  if (!file.is_object() || !has("version", &Json::is_number_integer) || file["version"] != kVersion ||
+      !has("rang", &Json::is_number_integer) || !has("hash", &Json::is_string)) {
     return damaged(path);
   }
   ChainAnchor anchor{file["rang"].get<std::int64_t>(), file["hash"].get<std::string>()};
@@ -95,7 +98,11 @@ void anchor_committed_chain(store::Session& db) {
   (void)write_anchor(anchor_path(*file), *end);
 }
 
-Result<void> anchor_database_file(const std::string& database_file) {
+namespace {
+
+// The chain's end held by the database file at `database_file`, read
+// without changing it. Fails with a French sentence.
+Result<ChainAnchor> file_chain_end(const std::string& database_file) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(database_file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   store::Connection copy(raw);
@@ -104,6 +111,23 @@ Result<void> anchor_database_file(const std::string& database_file) {
   store::sqlite::Session session(copy.get());
   auto end = stored_chain_end(session);
   if (!end) return unreadable;
+  return *end;
+}
+
+}  // namespace
+
+Result<void> adopt_copy_anchor(const std::string& copy_file, const std::string& database_file) {
+  auto anchor = read_anchor(anchor_path(copy_file));
+  if (!anchor) return make_error(anchor.error());
+  if (*anchor) return write_anchor(anchor_path(database_file), **anchor);
+  auto end = file_chain_end(copy_file);  // a copy made before anchors
+  if (!end) return make_error(end.error());
+  return write_anchor(anchor_path(database_file), *end);
+}
+
+Result<void> anchor_database_file(const std::string& database_file) {
+  auto end = file_chain_end(database_file);
+  if (!end) return make_error(end.error());
   return write_anchor(anchor_path(database_file), *end);
 }
 

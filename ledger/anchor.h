@@ -57,4 +57,10 @@ void anchor_committed_chain(store::Session& db);
 // books just written) from the chain it holds. Fails with a French sentence.
 Result<void> anchor_database_file(const std::string& database_file);
 
+// After the books at `database_file` were replaced by the copy at
+// `copy_file` (a restore, which moves the chain's end back legitimately):
+// the copy's anchor becomes the books' anchor; for a copy that has none,
+// the end of the chain the copy holds. Fails with a French sentence.
+Result<void> adopt_copy_anchor(const std::string& copy_file, const std::string& database_file);
+
 }  // namespace ledger

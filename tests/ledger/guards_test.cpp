@@ -348,6 +348,10 @@ TEST_F(Guards, TheAnchorMayLagOrBeMissingButNotDisagree) {
       {"another hash", R"({"version":1,"rang":2,"hash":")" + other_hash + "\"}",
        "la pièce validée du rang 2 n'a plus l'empreinte ancrée : la fin du journal a été réécrite"},
       {"damaged", "{\"rang\":", "Le fichier d'ancre du journal « " + anchor + " » est illisible ou abîmé."},
+      {"of another shape", R"({"version":"1","rang":2,"hash":")" + at_two.hash + "\"}",
+       "Le fichier d'ancre du journal « " + anchor + " » est illisible ou abîmé."},
+      {"with a negative rank", R"({"version":1,"rang":-1,"hash":")" + at_two.hash + "\"}",
+       "Le fichier d'ancre du journal « " + anchor + " » est illisible ou abîmé."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -375,6 +379,13 @@ TEST_F(Guards, ACopyCarriesTheAnchorOfItsOwnChainEnd) {
   ASSERT_TRUE(of_copy.ok() && of_copy->has_value());
   EXPECT_EQ(**of_copy, (ledger::ChainAnchor{2, raw().value("SELECT hash FROM pieces WHERE rang = 2")}));
   EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value().rang, 3);
+  // The copy put back: its end becomes the books' anchor; a copy made
+  // before anchors gives the end of the chain it holds.
+  ASSERT_TRUE(ledger::adopt_copy_anchor(copy, path_).ok());
+  EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value(), **of_copy);
+  std::filesystem::remove(ledger::anchor_path(copy));
+  ASSERT_TRUE(ledger::adopt_copy_anchor(copy, path_).ok());
+  EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value(), **of_copy);
   backup::keep_newest_daily_copies(dir_.file("sauvegardes"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.file("sauvegardes")));
 }
