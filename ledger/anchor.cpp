@@ -1,6 +1,7 @@
 #include "ledger/anchor.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -55,11 +56,12 @@ Result<std::optional<ChainAnchor>> read_anchor(const std::string& path) {
 
 Result<void> write_anchor(const std::string& path, const ChainAnchor& anchor) {
   const std::string text = Json{{"version", kVersion}, {"rang", anchor.rang}, {"hash", anchor.hash}}.dump() + "\n";
-  const std::string temporary = path + ".tmp";
+  // A name of its own (mkstemp: mode 600 from the start), so two programs
+  // on the same books never write into each other's temporary file.
+  std::string temporary = path + ".XXXXXX";
   const Error failed = make_error("L'ancre du journal n'a pas pu être enregistrée dans « " + path +
                                   " » : vérifiez la place libre et les droits du dossier.");
-  // Mode 600 from the start: the file never exists readable by others.
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return failed;
   const bool written = ::fchmod(fd, 0600) == 0 &&
                        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;

@@ -33,8 +33,11 @@ std::optional<std::pair<Key, std::int64_t>> parse_number(std::string_view numero
   if (first == std::string_view::npos || last <= first) return std::nullopt;
   std::int64_t year = 0, n = 0;
   const std::string_view y = numero.substr(first + 1, last - first - 1), d = numero.substr(last + 1);
-  if (std::from_chars(y.data(), y.data() + y.size(), year).ptr != y.data() + y.size()) return std::nullopt;
-  if (std::from_chars(d.data(), d.data() + d.size(), n).ptr != d.data() + d.size()) return std::nullopt;
+  const auto whole = [](std::string_view text, std::int64_t& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+  };
+  if (!whole(y, year) || !whole(d, n)) return std::nullopt;
   return std::make_pair(Key{std::string(numero.substr(0, first)), year}, n);
 }
 

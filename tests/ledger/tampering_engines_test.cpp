@@ -131,7 +131,9 @@ TEST_P(Tampering, AWholeJournalPassesAndItsAnchorFollowsTheChain) {
   EXPECT_TRUE(check["ok"]) << check.dump();
   const std::string hash = raw_value("SELECT hash FROM pieces WHERE rang = 3");
   EXPECT_EQ(raw_value("SELECT rang || ' ' || hash FROM ancre_chaine"), "3 " + hash);
-  if (!postgres()) EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value(), (ledger::ChainAnchor{3, hash}));
+  if (!postgres()) {
+    EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value(), (ledger::ChainAnchor{3, hash}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Tampering, ::testing::Values(Engine::sqlite, Engine::postgres), engine_name);
