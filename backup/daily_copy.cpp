@@ -2,6 +2,7 @@
 
 #include "backup/backup_folder.h"
 #include "backup/online_copy.h"
+#include "ledger/anchor.h"
 
 namespace backup {
 
@@ -28,6 +29,7 @@ void keep_newest_daily_copies(const std::filesystem::path& folder, std::size_t k
     }
     std::error_code ignored;
     std::filesystem::remove(folder / copy.name, ignored);
+    std::filesystem::remove(ledger::anchor_path((folder / copy.name).string()), ignored);
   }
 }
 

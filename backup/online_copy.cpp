@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include "ledger/anchor.h"
+
 namespace backup {
 
 namespace {
@@ -115,7 +117,7 @@ Result<void> write_copy(store::DbConnection& db, const std::string& path) {
     fs::remove(partial, ignored);
     return make_error("La copie n'a pas pu être placée dans « " + path + " ».");
   }
-  return {};
+  return ledger::anchor_database_file(path);  // the copy's chain end, beside it
 }
 
 Result<void> replace_contents(store::DbConnection& db, sqlite3* source) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 
+#include "ledger/anchor.h"
 #include "ledger/chain.h"
 #include "ledger/engine_sql.h"
 #include "ledger/rules.h"
@@ -238,6 +239,7 @@ Result<std::vector<std::int64_t>> validate(Session& db, const std::vector<std::i
     order.push_back(draft.id);
   }
   if (auto done = tx->commit(); !done) return make_error(done.error());
+  anchor_committed_chain(db);
   return order;
 }
 
@@ -281,6 +283,7 @@ Result<std::int64_t> reverse(Session& db, std::int64_t id, const std::string& da
   auto validated = validate(db, {*added});
   if (!validated) return make_error(validated.error());
   if (auto done = tx->commit(); !done) return make_error(done.error());
+  anchor_committed_chain(db);
   return *added;
 }
 

@@ -123,7 +123,7 @@ std::string chain_hash(const std::string& previous, const std::string& content) 
 }
 
 bool JournalCheck::ok() const {
-  if (premiere_alteration) return false;
+  if (premiere_alteration || fin_de_chaine || !soldes_jour_ecarts.empty() || !numerotation_ecarts.empty()) return false;
   for (const auto& piece : pieces_desequilibrees) {
     if (piece.validee) return false;
   }
@@ -168,6 +168,18 @@ Result<JournalCheck> verify_journal(store::Session& db) {
     expected_rang = link.rang + 1;
   }
   if (auto unbalanced = find_unbalanced(db, check); !unbalanced) return make_error(unbalanced.error());
+  auto fold = fold_differences(db);
+  if (!fold) return make_error(fold.error());
+  check.soldes_jour_ecarts = std::move(*fold);
+  auto numbers = numbering_gaps(db);
+  if (!numbers) return make_error(numbers.error());
+  check.numerotation_ecarts = std::move(*numbers);
+  auto end = check_chain_end(db);
+  if (!end) return make_error(end.error());
+  check.fin_de_chaine = end->mismatch;
+  // Only a journal found whole moves the anchor on; a failed write leaves
+  // it behind, which the next check accepts as well.
+  if (end->anchor_to_write && check.ok()) (void)write_anchor(*end->anchor_file, end->end);
   return check;
 }
 

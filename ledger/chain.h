@@ -30,6 +30,9 @@
 #include <vector>
 
 #include "core/result.h"
+#include "ledger/chain_end_check.h"
+#include "ledger/fold_check.h"
+#include "ledger/numbering_check.h"
 #include "store/session.h"
 
 namespace ledger {
@@ -63,14 +66,23 @@ struct JournalCheck {
   std::int64_t pieces_verifiees = 0;
   std::optional<Alteration> premiere_alteration;
   std::vector<UnbalancedPiece> pieces_desequilibrees;
-  // The chain holds and no validated voucher is unbalanced (an unbalanced
-  // draft is listed, but is only work in progress).
+  std::vector<FoldDifference> soldes_jour_ecarts;
+  std::vector<NumberingGap> numerotation_ecarts;
+  std::optional<AnchorMismatch> fin_de_chaine;
+  // The chain holds up to its anchored end, no validated voucher is
+  // unbalanced (an unbalanced draft is listed, but is only work in
+  // progress), the daily fold is the sum of the validated lines and every
+  // journal's numbers run from 1 to its counter.
   bool ok() const;
 };
 
 // Walks the validated vouchers in validation order, recomputing each hash
-// from the stored content and its stored predecessor, and lists every piece
-// text whose lines do not balance. Fails with the engine's text.
+// from the stored content and its stored predecessor, lists every piece
+// text whose lines do not balance, compares the daily fold with the
+// validated lines, the numbers with their counters and the chain's end with
+// its anchor (ledger/chain_end_check.h). On the local file, a missing
+// anchor, or one behind a journal found whole, is then written. Fails with
+// the engine's text.
 Result<JournalCheck> verify_journal(store::Session& db);
 
 }  // namespace ledger

@@ -20,6 +20,70 @@ void write_sum(core::JsonWriter& out, double value) {
   }
 }
 
+void write_texts(core::JsonWriter& out, const std::vector<std::string>& texts) {
+  out.begin_array();
+  for (const std::string& text : texts) out.string(text);
+  out.end_array();
+}
+
+void write_fold_differences(core::JsonWriter& out, const std::vector<FoldDifference>& differences) {
+  out.key("soldes_jour_ecarts");
+  out.begin_array();
+  for (const FoldDifference& d : differences) {
+    out.begin_object();
+    out.key("date");
+    out.string(d.date);
+    out.key("compte");
+    out.string(d.compte);
+    out.key("debit_soldes");
+    write_sum(out, d.debit_soldes);
+    out.key("credit_soldes");
+    write_sum(out, d.credit_soldes);
+    out.key("debit_lignes");
+    write_sum(out, d.debit_lignes);
+    out.key("credit_lignes");
+    write_sum(out, d.credit_lignes);
+    out.end_object();
+  }
+  out.end_array();
+}
+
+void write_numbering_gaps(core::JsonWriter& out, const std::vector<NumberingGap>& gaps) {
+  out.key("numerotation_ecarts");
+  out.begin_array();
+  for (const NumberingGap& gap : gaps) {
+    out.begin_object();
+    out.key("journal");
+    out.string(gap.journal);
+    out.key("annee");
+    out.integer(gap.annee);
+    out.key("dernier");
+    out.integer(gap.dernier);
+    out.key("manquants");
+    write_texts(out, gap.manquants);
+    out.key("en_trop");
+    write_texts(out, gap.en_trop);
+    out.end_object();
+  }
+  out.end_array();
+}
+
+void write_chain_end(core::JsonWriter& out, const std::optional<AnchorMismatch>& mismatch) {
+  out.key("fin_de_chaine");
+  if (!mismatch) {
+    out.null();
+    return;
+  }
+  out.begin_object();
+  out.key("rang_ancre");
+  out.integer(mismatch->rang_ancre);
+  out.key("rang_fin");
+  out.integer(mismatch->rang_fin);
+  out.key("motif");
+  out.string(mismatch->motif);
+  out.end_object();
+}
+
 // Writes the outcome of the journal check.
 core::WrittenJson check_json(const JournalCheck& check) {
   core::JsonWriter out;
@@ -59,6 +123,9 @@ core::WrittenJson check_json(const JournalCheck& check) {
     out.end_object();
   }
   out.end_array();
+  write_fold_differences(out, check.soldes_jour_ecarts);
+  write_numbering_gaps(out, check.numerotation_ecarts);
+  write_chain_end(out, check.fin_de_chaine);
   out.end_object();
   return core::WrittenJson{out.take()};
 }

@@ -1,7 +1,9 @@
 // The year-end closing (see closing.h).
 #include "reports/closing.h"
 
+#include "ledger/anchor.h"
 #include "ledger/books.h"
+#include "ledger/fold_check.h"
 #include "ledger/engine_sql.h"
 #include "reports/arguments.h"
 #include "reports/engine_sql.h"
@@ -53,6 +55,14 @@ Result<std::string> refusal(store::Session& db, int year, const AccountTotals& t
   return std::string();
 }
 
+// The refusal of a closing whose daily fold differs from the validated
+// lines, naming the first day and account that differ.
+std::string fold_refusal(int year, const ledger::FoldDifference& first) {
+  return "Les soldes journaliers de l'exercice " + std::to_string(year) +
+         " ne correspondent plus aux écritures validées (compte " + first.compte + " au " + first.date +
+         ") : la clôture est refusée. Lancez la vérification du journal.";
+}
+
 std::optional<core::Fcfa> fcfa(Amount amount) { return core::Fcfa::of(amount); }
 
 // The à-nouveaux: each balance-sheet account's balance on its own side,
@@ -84,6 +94,11 @@ Result<Json> close_in(store::Session& db, int year) {
     auto locked = db.exec(lock);
     if (!locked) return make_error("Impossible de lire le journal : " + locked.error());
   }
+  // The totals come from the daily fold: a fold that is not the sum of the
+  // validated lines would be sealed into the à-nouveaux.
+  auto fold = ledger::fold_differences(db, ledger::Period{year_start(year), year_end(year)});
+  if (!fold) return make_error("Impossible de lire le journal : " + fold.error());
+  if (!fold->empty()) return make_error(fold_refusal(year, fold->front()));
   auto totals = account_totals(db, {year_start(year), year_end(year), false});
   if (!totals) return make_error("Impossible de lire le journal : " + totals.error());
   auto why = refusal(db, year, *totals);
@@ -131,6 +146,7 @@ Result<Json> cloturer_exercice(store::Session& db, const Json& args) {
   if (!closed) return closed;  // the transaction's destructor undoes everything
   auto committed = transaction->commit();
   if (!committed) return make_error("Impossible de clôturer : " + committed.error());
+  ledger::anchor_committed_chain(db);
   return closed;
 }
 

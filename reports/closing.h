@@ -13,7 +13,8 @@ namespace reports {
 //
 // Refused, with a French sentence and nothing written, when the exercice is
 // already closed, an earlier exercice with lines is still open, a draft
-// remains in the exercice, or its validated lines do not balance. Otherwise,
+// remains in the exercice, its validated lines do not balance, or its daily
+// fold (soldes_jour) is not the sum of its validated lines. Otherwise,
 // in one transaction: the à-nouveaux voucher of 1 January N+1 (journal AN,
 // validated) carries every balance of classes 1 to 5 and the result of N to
 // 131 (bénéfice, credit) or 139 (perte, debit); the result is recorded

@@ -64,7 +64,8 @@ TEST_F(DailyCopy, KeepsTheNewestSevenByTheDateInTheName) {
                                   "ma-copie.db", "notes.txt", "tamarel-2026-1-1.db",
                                   "tamarel-2026-10-01-101010-avant-restauration.db", "tamarel-2026-11-04.db",
                                   "tamarel-2026-11-05.db", "tamarel-2026-11-06.db", "tamarel-2026-11-07.db",
-                                  "tamarel-2026-11-08.db", "tamarel-2026-11-09.db", "tamarel-2026-12-01.db"}));
+                                  "tamarel-2026-11-08.db", "tamarel-2026-11-09.db", "tamarel-2026-12-01.ancre.json",
+                                  "tamarel-2026-12-01.db"}));
 }
 
 TEST(CopyNames, AreDatedAsTheSaveDialogSuggests) {

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
+#include "backup/daily_copy.h"
 #include "fixture.h"
+#include "ledger/anchor.h"
+#include "ledger/chain.h"
 #include "store/record_commands.h"
+#include "store/sqlite/session.h"
 
 namespace ledger_test {
 namespace {
@@ -115,7 +120,8 @@ TEST_F(Guards, AClosedYearKeepsItsDraftsInAndOthersOut) {
 TEST_F(Guards, TamperingAfterDroppingTheGuardsIsFoundByTheCheck) {
   const Json clean = ok(ledger::verifier_journal, Json::object());
   EXPECT_EQ(clean.dump(),
-            R"({"ok":true,"pieces_verifiees":2,"premiere_alteration":null,"pieces_desequilibrees":[]})");
+            R"({"ok":true,"pieces_verifiees":2,"premiere_alteration":null,"pieces_desequilibrees":[],)"
+            R"("soldes_jour_ecarts":[],"numerotation_ecarts":[],"fin_de_chaine":null})");
 
   const std::string drop_guards =
       "DROP TRIGGER ecritures_garde_ajout; DROP TRIGGER ecritures_garde_modification; "
@@ -172,6 +178,216 @@ TEST_F(Guards, TheCheckListsEveryUnbalancedPiece) {
   EXPECT_TRUE(check["ok"]);  // a draft in progress is listed, not an alteration
   EXPECT_EQ(check["pieces_desequilibrees"].dump(),
             R"([{"piece":"F-1","total_debit":100,"total_credit":0,"etat":"brouillard"}])");
+}
+
+// REPLACE conflict resolution deletes the row it collides with without
+// firing the delete guards, and the daily fold has guards of its own: none of
+// these writes reaches a validated voucher or the fold.
+TEST_F(Guards, NeitherReplaceNorTheFoldGoAroundTheGuards) {
+  const std::string reversal = std::to_string(
+      ok(ledger::contrepasser_piece, {{"id", second_}, {"date", "2025-01-08"}})["id"].get<std::int64_t>());
+  const std::string draft = std::to_string(draft_);
+  const std::string validated = std::to_string(validated_);
+  const std::string line = raw().value("SELECT min(id) FROM ecritures WHERE piece = 'AC-2025-0001'");
+  const std::string before = journal_state();
+  const std::string fold_before = raw().value("SELECT group_concat(date || compte || debit || credit, '|') FROM soldes_jour");
+  const std::string fold = "Soldes journaliers : ils ne changent que par la validation d'une pièce (ils restent la somme "
+                           "des lignes validées).";
+  const std::string lines = "Pièce validée : ses lignes ne peuvent pas être remplacées (corrigez-la par une contre-passation).";
+  const std::string header = "Pièce validée : elle ne peut pas être remplacée (corrigez-la par une contre-passation).";
+  const std::string new_draft = "INSERT OR REPLACE INTO pieces (id, cle, date, journal, libelle, reference, numero, rang, contrepasse) VALUES ";
+  const std::pair<std::string, std::string> attempts[] = {
+      {"UPDATE soldes_jour SET debit = debit + 1000 WHERE compte = '6011';", fold},
+      {"INSERT OR REPLACE INTO soldes_jour (date, compte, debit, credit) VALUES ('2025-01-05', '6011', 1, 0);", fold},
+      {"INSERT INTO soldes_jour (date, compte, debit, credit) VALUES ('2025-02-01', '6011', 500, 0);", fold},
+      {"UPDATE soldes_jour SET date = '2025-01-09' WHERE date = '2025-01-05';", fold},
+      {"DELETE FROM soldes_jour WHERE compte = '4011';", fold},
+      {"INSERT OR REPLACE INTO ecritures (id, date, compte, libelle, debit, credit, piece) VALUES (" + line +
+           ", '2025-01-07', '6011', 'x', 10, 0, 'BR-" + draft + "');",
+       lines},
+      {"UPDATE OR REPLACE ecritures SET id = " + line + " WHERE piece = 'BR-" + draft + "';", lines},
+      {new_draft + "(" + validated + ", 'X', '2025-01-07', 'OD', 'x', '', NULL, NULL, NULL);", header},
+      {new_draft + "(NULL, 'AC-2025-0001', '2025-01-07', 'OD', 'x', '', NULL, NULL, NULL);", header},
+      {new_draft + "(NULL, 'X', '2025-01-07', 'OD', 'x', '', NULL, 1, NULL);", header},
+      {new_draft + "(NULL, 'X', '2025-01-07', 'OD', 'x', '', NULL, NULL, " + std::to_string(second_) + ");", header},
+      {"UPDATE OR REPLACE pieces SET rang = 2 WHERE id = " + draft + ";", header},
+      {"UPDATE OR REPLACE pieces SET cle = 'BQ-2025-0002' WHERE id = " + draft + ";", header},
+      {"UPDATE OR REPLACE pieces SET id = " + reversal + " WHERE id = " + draft + ";", header},
+  };
+  for (const auto& [sql, message] : attempts) {
+    SCOPED_TRACE(sql);
+    const ToolRun run = sqlite3_tool(path_, sql);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(journal_state(), before);
+  EXPECT_EQ(raw().value("SELECT group_concat(date || compte || debit || credit, '|') FROM soldes_jour"), fold_before);
+  EXPECT_TRUE(ok(ledger::verifier_journal, Json::object())["ok"]);
+}
+
+// The database itself refuses to validate an unbalanced voucher, whoever
+// writes the validation; the command answers in French all the same.
+TEST_F(Guards, TheDatabaseRefusesToValidateAnUnbalancedVoucher) {
+  const ToolRun lines = sqlite3_tool(path_,
+                                     "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES "
+                                     "('2025-01-10', '6011', 'x', 100, 0, 'F-1'), ('2025-01-10', '4011', 'x', 0, 90, 'F-1');");
+  ASSERT_EQ(lines.status, 0) << lines.output;
+  const ToolRun sealed = sqlite3_tool(
+      path_, "UPDATE pieces SET numero = cle, valide_le = '2025-01-10T00:00:00Z', rang = 3, hash = 'h', etat = 'validee' "
+             "WHERE cle = 'F-1';");
+  EXPECT_NE(sealed.status, 0);
+  EXPECT_NE(sealed.output.find("Pièce déséquilibrée : la base refuse de la valider tant que ses débits et ses crédits "
+                               "diffèrent."),
+            std::string::npos)
+      << sealed.output;
+  const std::string id = raw().value("SELECT id FROM pieces WHERE cle = 'F-1'");
+  EXPECT_EQ(refused(ledger::valider_pieces, {{"ids", {std::stoll(id)}}}),
+            "Le brouillard " + id +
+                " (« F-1 ») ne peut pas être validé : Pièce déséquilibrée : débit 100 FCFA, crédit 90 FCFA (écart 10 FCFA).");
+  EXPECT_EQ(raw().value("SELECT etat FROM pieces WHERE cle = 'F-1'"), "brouillard");
+}
+
+// With every guard dropped, a tail cut off the journal leaves a chain that
+// still holds together: the counters and the anchor kept beside the file
+// show it. The careful cases leave nothing but the anchor to tell.
+TEST_F(Guards, ACutOrRewrittenTailIsFoundByTheCheck) {
+  const std::string drop_guards =
+      "DROP TRIGGER ecritures_garde_ajout; DROP TRIGGER ecritures_garde_modification; "
+      "DROP TRIGGER ecritures_garde_suppression; DROP TRIGGER pieces_garde_modification; "
+      "DROP TRIGGER pieces_garde_suppression; DROP TRIGGER soldes_jour_garde_ajout; "
+      "DROP TRIGGER soldes_jour_garde_modification; DROP TRIGGER soldes_jour_garde_suppression;";
+  const std::string cut = "ont disparu de la fin du journal";
+  const std::string rewritten = "n'a plus l'empreinte ancrée : la fin du journal a été réécrite";
+  struct Tamper {
+    const char* name;
+    std::string sql;
+    std::int64_t rang_fin;
+    std::string motif;
+    std::string missing;  // the numbers the counters miss, joined
+    bool fold;            // whether the fold differs
+  };
+  const Tamper tampers[] = {
+      {"the newest voucher deleted",
+       "DELETE FROM ecritures WHERE piece = 'BQ-2025-0001'; DELETE FROM pieces WHERE numero = 'BQ-2025-0001';", 1, cut,
+       "BQ-2025-0001", true},
+      {"the newest voucher put back to draft",
+       "UPDATE pieces SET etat = 'brouillard', numero = NULL, valide_le = NULL, rang = NULL, hash = NULL "
+       "WHERE numero = 'BQ-2025-0001';",
+       1, cut, "BQ-2025-0001", true},
+      {"the two newest deleted, their counters and fold set back",
+       "DELETE FROM ecritures WHERE piece IN ('AC-2025-0001', 'BQ-2025-0001'); DELETE FROM pieces WHERE etat = 'validee'; "
+       "DELETE FROM numerotation; DELETE FROM soldes_jour;",
+       0, cut, "", false},
+      {"the newest rewritten, its hash sealed again", "UPDATE pieces SET libelle = 'autre' WHERE numero = 'BQ-2025-0001';",
+       2, rewritten, "", false},
+  };
+  for (const Tamper& tamper : tampers) {
+    SCOPED_TRACE(tamper.name);
+    const std::string copy = dir_.file("copie.db");
+    std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(ledger::anchor_path(path_), ledger::anchor_path(copy),
+                               std::filesystem::copy_options::overwrite_existing);
+    const ToolRun run = sqlite3_tool(copy, drop_guards + tamper.sql);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto opened = store::open_database(copy);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    store::DbConnection db(std::move(opened).value());
+    if (tamper.rang_fin == 2) {  // anyone can hash: the content is public
+      auto lock = db.lock();
+      store::sqlite::Session session(lock.get());
+      const auto content = ledger::piece_content(session, second_);
+      ASSERT_TRUE(content.ok());
+      const std::string first = store_test::RawDb(copy).value("SELECT hash FROM pieces WHERE rang = 1");
+      store_test::RawDb(copy).exec("UPDATE pieces SET hash = '" + ledger::chain_hash(first, *content) + "' WHERE rang = 2");
+    }
+    auto answer = ledger::verifier_journal(db, Json::object());
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    const Json check = Json::parse(answer->text);
+    EXPECT_FALSE(check["ok"]);
+    EXPECT_TRUE(check["premiere_alteration"].is_null()) << check.dump();
+    ASSERT_TRUE(check["fin_de_chaine"].is_object()) << check.dump();
+    EXPECT_EQ(check["fin_de_chaine"]["rang_ancre"], 2);
+    EXPECT_EQ(check["fin_de_chaine"]["rang_fin"], tamper.rang_fin);
+    EXPECT_NE(check["fin_de_chaine"]["motif"].get<std::string>().find(tamper.motif), std::string::npos) << check.dump();
+    std::string missing;
+    for (const Json& gap : check["numerotation_ecarts"]) {
+      for (const Json& n : gap["manquants"]) missing += n.get<std::string>();
+    }
+    EXPECT_EQ(missing, tamper.missing);
+    EXPECT_EQ(!check["soldes_jour_ecarts"].empty(), tamper.fold) << check.dump();
+    // The anchor is not moved back by a check that found the tail cut.
+    EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(copy))->value().rang, 2);
+  }
+}
+
+// The anchor may lag behind the journal (a crash between a commit and its
+// write, or vouchers validated inside another domain's transaction): that
+// is no alteration, and the check moves it on. A missing one is written.
+// One that names another hash, or cannot be read, is reported.
+TEST_F(Guards, TheAnchorMayLagOrBeMissingButNotDisagree) {
+  const std::string anchor = ledger::anchor_path(path_);
+  EXPECT_EQ(anchor, dir_.file("tamarel.ancre.json"));
+  EXPECT_EQ(std::filesystem::status(anchor).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const ledger::ChainAnchor at_two = ledger::read_anchor(anchor)->value();
+  EXPECT_EQ(at_two.rang, 2);
+  EXPECT_EQ(at_two.hash, raw().value("SELECT hash FROM pieces WHERE rang = 2"));
+  validate({draft_});
+  const ledger::ChainAnchor at_three{3, raw().value("SELECT hash FROM pieces WHERE rang = 3")};
+  EXPECT_EQ(ledger::read_anchor(anchor)->value(), at_three);  // written after the validation's commit
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // the anchor file's text, or no file
+    std::string motif;                // "" when the journal is found whole
+  };
+  const std::string other_hash(64, 'a');
+  const Case cases[] = {
+      {"behind", R"({"version":1,"rang":2,"hash":")" + at_two.hash + "\"}", ""},
+      {"missing", std::nullopt, ""},
+      {"another hash", R"({"version":1,"rang":2,"hash":")" + other_hash + "\"}",
+       "la pièce validée du rang 2 n'a plus l'empreinte ancrée : la fin du journal a été réécrite"},
+      {"damaged", "{\"rang\":", "Le fichier d'ancre du journal « " + anchor + " » est illisible ou abîmé."},
+      {"of another shape", R"({"version":"1","rang":2,"hash":")" + at_two.hash + "\"}",
+       "Le fichier d'ancre du journal « " + anchor + " » est illisible ou abîmé."},
+      {"with a negative rank", R"({"version":1,"rang":-1,"hash":")" + at_two.hash + "\"}",
+       "Le fichier d'ancre du journal « " + anchor + " » est illisible ou abîmé."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(anchor);
+    if (c.file) std::ofstream(anchor) << *c.file;
+    const Json check = ok(ledger::verifier_journal, Json::object());
+    EXPECT_EQ(check["ok"], c.motif.empty()) << check.dump();
+    if (c.motif.empty()) {
+      EXPECT_TRUE(check["fin_de_chaine"].is_null()) << check.dump();
+      EXPECT_EQ(ledger::read_anchor(anchor)->value(), at_three);
+    } else {
+      EXPECT_EQ(check["fin_de_chaine"]["motif"], c.motif) << check.dump();
+    }
+  }
+}
+
+// A copy of the books carries its own chain end beside it, for the restore
+// that moves the chain's end back to it; the day's copies beyond the kept
+// ones go with their anchors.
+TEST_F(Guards, ACopyCarriesTheAnchorOfItsOwnChainEnd) {
+  const std::string copy = dir_.file("sauvegardes/tamarel-2026-12-01.db");
+  ASSERT_TRUE(backup::make_daily_copy(*db_, dir_.file("sauvegardes"), "2026-12-01").ok());
+  validate({draft_});
+  const auto of_copy = ledger::read_anchor(ledger::anchor_path(copy));
+  ASSERT_TRUE(of_copy.ok() && of_copy->has_value());
+  EXPECT_EQ(**of_copy, (ledger::ChainAnchor{2, raw().value("SELECT hash FROM pieces WHERE rang = 2")}));
+  EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value().rang, 3);
+  // The copy put back: its end becomes the books' anchor; a copy made
+  // before anchors gives the end of the chain it holds.
+  ASSERT_TRUE(ledger::adopt_copy_anchor(copy, path_).ok());
+  EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value(), **of_copy);
+  std::filesystem::remove(ledger::anchor_path(copy));
+  ASSERT_TRUE(ledger::adopt_copy_anchor(copy, path_).ok());
+  EXPECT_EQ(ledger::read_anchor(ledger::anchor_path(path_))->value(), **of_copy);
+  backup::keep_newest_daily_copies(dir_.file("sauvegardes"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("sauvegardes")));
 }
 
 }  // namespace

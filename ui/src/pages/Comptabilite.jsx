@@ -4,6 +4,7 @@ import { BrouillardList } from './BrouillardList.jsx';
 import { ChartOfAccounts } from './ChartOfAccounts.jsx';
 import { EcritureDialog } from './EcritureDialog.jsx';
 import { ExportCsvButton } from './ExportCsvButton.jsx';
+import { JournalCheck } from './JournalCheck.jsx';
 import { JournalFilters } from './JournalFilters.jsx';
 import { JournalTable } from './JournalTable.jsx';
 import { PageHeader } from './PageHeader.jsx';
@@ -81,6 +82,7 @@ export function Comptabilite() {
         <div class="card" role="tabpanel" id="panel-journal" aria-labelledby="tab-journal">
           <h3 class="card-title">Journal général</h3>
           <ExportCsvButton liste="ecritures" />
+          <JournalCheck />
           <JournalFilters filters={filters} onApply={setFilters} />
           {query.error ? <p class="form-error" role="alert">{query.error}</p> : (
             <JournalTable pages={pages} onReverse={setReversing} />
