@@ -6,6 +6,14 @@ WINDOWS_BUILD ?= build-windows
 # Seconds each fuzz target runs under `make fuzz`.
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# A compiler cache, when the machine has one: a second build of the same
+# sources (another clone, the sanitizer folder after a clean) compiles only
+# what changed. Paths inside the clone are hashed relative to it, so two
+# clones share their entries.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+CACHE_FLAGS := -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+endif
 
 .PHONY: run test deps build package unit-test windows-test page-test package-test e2e-test sanitize-test test-sanitize bench measure-reports fuzz clean
 
@@ -18,8 +26,9 @@ test: deps build unit-test windows-test page-test package-test e2e-test sanitize
 deps:
 	@scripts/install-deps.sh
 
+# The benchmarks are measurements, not tests: `make bench` builds them.
 build:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) -G Ninja -DTAMAREL_BENCH=OFF $(CACHE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD)
 
 # The Debian package: <build>/package/tamarel_<version>_<arch>.deb (CPack).
@@ -49,19 +58,21 @@ e2e-test:
 # The unit and process tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leaks included), in a build folder of their own.
 sanitize-test:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DTAMAREL_SANITIZE=ON -DTAMAREL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DTAMAREL_SANITIZE=ON -DTAMAREL_BENCH=OFF $(CACHE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
 test-sanitize: deps sanitize-test
 
-bench: deps build
+bench: deps
+	cmake -S . -B $(BUILD) -G Ninja -DTAMAREL_BENCH=ON $(CACHE_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)
 	scripts/run-benchmarks.sh $(BUILD)
 
 # A report on screen from "Générer" to drawn, for validated journals of 100
 # and 1,000,000 lines, and the ratio (a measurement, not part of `make test`).
 measure-reports: deps build
-	TAMAREL_E2E_TESTS=measure-reports.mjs scripts/run-e2e.sh $(BUILD)
+	TAMAREL_E2E_TESTS=measure-reports.mjs TAMAREL_E2E_MINUTES=120 scripts/run-e2e.sh $(BUILD)
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS from its seed corpus,
 # new inputs and findings under fuzz-output/; `make test` only replays the seeds.

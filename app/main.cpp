@@ -23,15 +23,13 @@
 #include "app/starting_books.h"
 #include "core/data_directory.h"
 #include "app/icon.h"
+#include "app/launcher_choice.h"
 #include "app/live_view.h"
 #include "core/page_files.h"
 #include "reports/command_table.h"
 #include "store/database.h"
 #include "store/open_books.h"
 #include "update/system_launcher.h"
-#if defined(TAMAREL_RECORDING_LAUNCHER)
-#include "app/recording_launcher.h"
-#endif
 
 namespace {
 
@@ -60,10 +58,9 @@ Result<core::BuildInputs> build_inputs(const core::EmbeddedFiles& page_files, co
   // The one argument the program knows, for end-to-end tests; others are ignored.
   for (const std::string& arg : args) inputs.automation = inputs.automation || arg == "--automation";
   inputs.args = args;
-#if defined(TAMAREL_RECORDING_LAUNCHER)
-  // The self-update's end-to-end test copies only (app/CMakeLists.txt).
-  inputs.make_launcher = &core::make_recording_launcher;
-#endif
+  // The system's launcher, or the recording one of the self-update's
+  // end-to-end test copies (app/CMakeLists.txt).
+  inputs.make_launcher = app::chosen_launcher();
   return inputs;
 }
 

@@ -35,8 +35,14 @@ unset WAYLAND_DISPLAY
 
 status=0
 tests="${TAMAREL_E2E_TESTS:-*.test.mjs}"
+# Nothing may hang the run: each test has ten minutes, and the whole run
+# (hooks included, which the runner's own timeout does not cover) is ended
+# after TAMAREL_E2E_MINUTES, 30 by default.
+minutes="${TAMAREL_E2E_MINUTES:-30}"
 # The glob is expanded by the shell inside tests/e2e, on purpose unquoted.
 # shellcheck disable=SC2086
-(cd tests/e2e && node --test --test-concurrency=1 ./$tests) || status=$?
+(cd tests/e2e && timeout --kill-after=30 "${minutes}m" node --test --test-concurrency=1 --test-timeout=600000 ./$tests) ||
+  status=$?
+[ "$status" -ne 124 ] || echo "run-e2e: stopped after $minutes minutes" >&2
 echo "run-e2e: screenshots in $TAMAREL_E2E_SCREENSHOTS"
 exit "$status"

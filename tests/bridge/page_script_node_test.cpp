@@ -51,7 +51,8 @@ std::pair<std::string, int> run_node(const std::string& body) {
 class PageScriptInNode : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kNode)) GTEST_SKIP() << "node is not installed";
+    // `make test` installs node: its absence is a broken machine, not a reason to skip.
+    ASSERT_TRUE(std::filesystem::exists(kNode)) << kNode << " is missing: run scripts/install-deps.sh";
   }
   void expect_passes(const std::string& body) {
     const auto [output, status] = run_node(page_script(kKey, kNames) + body);

@@ -16,6 +16,7 @@
 #include "tests/store/child_process.h"
 #include "tests/store/raw_db.h"
 #include "tests/store/temp_dir.h"
+#include "tests/test_seed.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(KilledValidation, ABatchIsValidatedWholeOrNotAtAll) {
   TempDir dir;
   const std::string path = dir.file("tamarel.db");
   ASSERT_TRUE(store::open_database(path).ok());
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_ms(5, 300);
   for (int trial = 0; trial < kTrials; ++trial) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "tests/test_seed.h"
 
 namespace ledger_test {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr int kVouchers = 2000;
 
 TEST_F(BooksTest, RandomBalancedVouchersKeepTheTrialSumAtZeroAndTheNumbersGapless) {
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
   std::mt19937_64 random(seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
   // Durability is not under test here; without a sync per commit the run

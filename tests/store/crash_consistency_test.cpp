@@ -15,6 +15,7 @@
 #include "raw_db.h"
 #include "store/record_commands.h"
 #include "temp_dir.h"
+#include "tests/test_seed.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(CrashConsistency, KilledWriterLosesNoAcknowledgedAdd) {
   const std::string path = dir.file("tamarel.db");
   ASSERT_TRUE(store::open_database(path).ok());
 
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_ms(5, 250);
   int rows_checked = 0;

@@ -12,6 +12,7 @@
 #include "tests/store/child_process.h"
 #include "trade/stock.h"
 #include "trade_fixture.h"
+#include "tests/test_seed.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class Crash : public trade_test::TradeTest {};
 TEST_F(Crash, AReceiptKilledMidwayIsAllOrNothing) {
   for (int i = 0; i < kLines; ++i) article("K-" + std::to_string(i), "Article " + std::to_string(i));
   db_.reset();
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_ms(20, 300);
   int receipts = 0;

@@ -7,13 +7,14 @@
 
 #include "trade/stock.h"
 #include "trade_fixture.h"
+#include "tests/test_seed.h"
 
 namespace {
 
 class StockInvariants : public trade_test::TradeTest {};
 
 TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
   std::mt19937 random(seed);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   std::vector<std::int64_t> articles;
