@@ -7,7 +7,8 @@
 -- vouchers and their lines, purchases, sales, payments, returns, stock
 -- counts and stock movements alike. The program refuses first, with a
 -- sentence naming the date; these triggers are the rule for any other
--- writer of the file.
+-- writer of the file. A voucher dated in a closed year itself keeps the
+-- sentence of step 0003, whose triggers still refuse it.
 --
 -- The vouchers posted by a purchase, a sale, a payment, a return or a stock
 -- count belong to that document: reversing one from the journal would leave
@@ -16,18 +17,21 @@
 
 CREATE TRIGGER pieces_periode_close_ajout BEFORE INSERT ON pieces
 WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+  AND NOT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = CAST(substr(NEW.date, 1, 4) AS INTEGER))
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER pieces_periode_close_date BEFORE UPDATE OF date ON pieces
 WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+  AND NOT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = CAST(substr(NEW.date, 1, 4) AS INTEGER))
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER ecritures_periode_close BEFORE INSERT ON ecritures
 WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+  AND NOT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = CAST(substr(NEW.date, 1, 4) AS INTEGER))
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
