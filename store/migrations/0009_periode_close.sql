@@ -8,7 +8,8 @@
 -- counts and stock movements alike. The program refuses first, with a
 -- sentence naming the date; these triggers are the rule for any other
 -- writer of the file. A voucher dated in a closed year itself keeps the
--- sentence of step 0003, whose triggers still refuse it.
+-- sentence of step 0003, whose triggers still refuse it; a text that is no
+-- date (the record commands store what they are given) names no year.
 --
 -- The vouchers posted by a purchase, a sale, a payment, a return or a stock
 -- count belong to that document: reversing one from the journal would leave
@@ -16,76 +17,88 @@
 -- for every such voucher, its document, and a reversal of one is refused.
 
 CREATE TRIGGER pieces_periode_close_ajout BEFORE INSERT ON pieces
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
   AND NOT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = CAST(substr(NEW.date, 1, 4) AS INTEGER))
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER pieces_periode_close_date BEFORE UPDATE OF date ON pieces
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
   AND NOT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = CAST(substr(NEW.date, 1, 4) AS INTEGER))
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER ecritures_periode_close BEFORE INSERT ON ecritures
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
   AND NOT EXISTS (SELECT 1 FROM exercices_clos WHERE annee = CAST(substr(NEW.date, 1, 4) AS INTEGER))
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER ecritures_periode_close_date BEFORE UPDATE OF date ON ecritures
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER achats_periode_close BEFORE INSERT ON achats
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER achats_periode_close_date BEFORE UPDATE OF date ON achats
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER ventes_periode_close BEFORE INSERT ON ventes
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER ventes_periode_close_date BEFORE UPDATE OF date ON ventes
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER reglements_periode_close BEFORE INSERT ON reglements
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER inventaires_periode_close BEFORE INSERT ON inventaires
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER mouvements_periode_close BEFORE INSERT ON mouvements
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
 
 CREATE TRIGGER retours_achats_periode_close BEFORE INSERT ON retours_achats
-WHEN CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
+WHEN NEW.date GLOB '[0-9][0-9][0-9][0-9]*'
+  AND CAST(substr(NEW.date, 1, 4) AS INTEGER) <= (SELECT max(annee) FROM exercices_clos)
 BEGIN
   SELECT RAISE(ABORT, 'Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.');
 END;
