@@ -243,6 +243,49 @@ Result<std::vector<std::int64_t>> validate(Session& db, const std::vector<std::i
   return order;
 }
 
+namespace {
+
+// Why the voucher `numero` (pieces.id `id`) cannot be reversed from the
+// journal because a trade document posted it, or "" when none did. The
+// document would stay as it is (paid, received, sold, counted) while the
+// ledger undid it: the document's own action corrects it.
+Result<std::string> posted_by_document(Session& db, std::int64_t id, const std::string& numero) {
+  auto rows = db.query("SELECT nature, document FROM documents_pieces WHERE piece = ?1", {id});
+  if (!rows) return make_error(rows.error());
+  auto row = (*rows)->next();
+  if (!row) return make_error(row.error());
+  if (!*row) return std::string();
+  const std::string nature((*rows)->text(0));
+  const std::string document((*rows)->text(1));
+  const std::string by = "La pièce " + numero + " a été passée par ";
+  if (nature == "reception_achat") {
+    return by + "la réception de l'achat " + document +
+           " : corrigez-la par un retour de l'achat (page Achats), pas par une contre-passation.";
+  }
+  if (nature == "paiement_achat") {
+    return by + "un paiement de l'achat " + document +
+           " : elle ne se contre-passe pas depuis le journal, l'achat resterait réglé.";
+  }
+  if (nature == "encaissement_vente") {
+    return by + "un encaissement de la vente " + document +
+           " : elle ne se contre-passe pas depuis le journal, la vente resterait encaissée.";
+  }
+  if (nature == "vente") {
+    return by + "la vente " + document +
+           " : elle ne se contre-passe pas depuis le journal, la facture et le stock resteraient inchangés.";
+  }
+  if (nature == "retour_achat") {
+    return by + "un retour de l'achat " + document +
+           " : elle ne se contre-passe pas depuis le journal, le stock et l'achat resteraient inchangés.";
+  }
+  const std::string day = document.size() == 10 ? document.substr(8, 2) + "/" + document.substr(5, 2) + "/" +
+                                                       document.substr(0, 4)
+                                                 : document;
+  return by + "l'inventaire du " + day + " : corrigez le stock par un nouvel inventaire, pas par une contre-passation.";
+}
+
+}  // namespace
+
 Result<std::int64_t> reverse(Session& db, std::int64_t id, const std::string& date) {
   auto tx = store::Transaction::begin(db);
   if (!tx) return make_error(tx.error());
@@ -262,6 +305,9 @@ Result<std::int64_t> reverse(Session& db, std::int64_t id, const std::string& da
     return make_error("La pièce " + original.numero.value_or("") + " est déjà contre-passée" +
                       (named ? " par la pièce " + std::string((*already)->text(0)) : std::string()) + ".");
   }
+  auto document = posted_by_document(db, id, original.numero.value_or(""));
+  if (!document) return make_error(document.error());
+  if (!document->empty()) return make_error(*document);
   if (is_valid_date(date) && date < original.date) {
     return make_error("La contre-passation ne peut pas être datée avant la pièce qu'elle annule (" + original.date +
                       ").");

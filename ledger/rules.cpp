@@ -79,6 +79,23 @@ std::string format_francs(Fcfa amount) {
   return out;
 }
 
+namespace {
+
+// The latest closed exercice, or nothing when none is closed.
+Result<std::optional<std::int64_t>> latest_closed_year(store::Session& db) {
+  auto rows = db.query("SELECT max(annee) FROM exercices_clos", {});
+  if (!rows) return make_error(rows.error());
+  auto row = (*rows)->next();
+  if (!row) return make_error(row.error());
+  if (!*row || (*rows)->is_null(0)) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>((*rows)->int64(0));
+}
+
+// "01/01/2027": the first day after the closed exercice `year`.
+std::string first_open_day(std::int64_t year) { return "01/01/" + std::to_string(year + 1); }
+
+}  // namespace
+
 Result<void> check_date(store::Session& db, std::string_view date) {
   if (!is_valid_date(date)) {
     return make_error("La date « " + std::string(date) + " » n'est pas une date valide (AAAA-MM-JJ).");
@@ -88,6 +105,25 @@ Result<void> check_date(store::Session& db, std::string_view date) {
   if (*closed) {
     return make_error("L'exercice " + std::string(date.substr(0, 4)) +
                       " est clos : aucune pièce ne peut plus y être datée.");
+  }
+  auto latest = latest_closed_year(db);
+  if (!latest) return make_error(latest.error());
+  if (*latest && std::stoll(std::string(date.substr(0, 4))) < **latest) {
+    return make_error("L'exercice " + std::to_string(**latest) + " est clos : aucune pièce ne peut plus être datée avant le " +
+                      first_open_day(**latest) + ".");
+  }
+  return {};
+}
+
+Result<void> check_operation_date(store::Session& db, std::string_view date) {
+  if (!is_valid_date(date)) {
+    return make_error("La date « " + std::string(date) + " » n'est pas une date valide (AAAA-MM-JJ).");
+  }
+  auto latest = latest_closed_year(db);
+  if (!latest) return make_error(latest.error());
+  if (*latest && std::stoll(std::string(date.substr(0, 4))) <= **latest) {
+    return make_error("L'exercice " + std::to_string(**latest) +
+                      " est clos : aucune opération ne peut plus être datée avant le " + first_open_day(**latest) + ".");
   }
   return {};
 }

@@ -29,8 +29,14 @@ std::string format_francs(core::Fcfa amount);
 // le plan comptable.", or with SQLite's message.
 Result<void> check_piece(store::Session& db, const Piece& piece);
 
-// The date alone: a real day in a fiscal year that is not closed.
+// The date alone: a real day after the end of the latest closed fiscal
+// year. A date in a year before it would change that year's balances.
 Result<void> check_date(store::Session& db, std::string_view date);
+
+// The same rule for a purchase, a sale, a payment, a return, a stock count
+// or a stock movement: "L'exercice 2026 est clos : aucune opération ne peut
+// plus être datée avant le 01/01/2027."
+Result<void> check_operation_date(store::Session& db, std::string_view date);
 
 // An amount of line `line` (1-based) as stored in a REAL column: a whole,
 // non-negative number of francs within 2^53, or a refusal naming the line.

@@ -2,34 +2,9 @@
 
 #include <cmath>
 
+#include "ledger/rules.h"
+
 namespace trade::args {
-
-namespace {
-
-bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
-}
-
-bool digits(const std::string& text, std::size_t from, std::size_t count) {
-  for (std::size_t i = from; i < from + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
-
-bool is_calendar_date(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  if (!digits(text, 0, 4) || !digits(text, 5, 2) || !digits(text, 8, 2)) return false;
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in(year, month);
-}
-
-}  // namespace
 
 Result<const Json*> member(const Json& object, const char* key, const std::string& label) {
   if (object.is_object()) {
@@ -68,7 +43,8 @@ Result<std::string> text(const Json& value, const std::string& label) {
 }
 
 Result<std::string> date(const Json& value, const std::string& label) {
-  if (!value.is_string() || !is_calendar_date(value.get<std::string>())) {
+  // One calendar for the whole program: the books' (years 1900 to 9999).
+  if (!value.is_string() || !ledger::is_valid_date(value.get_ref<const std::string&>())) {
     return make_error(label + " doit être une date valide (AAAA-MM-JJ).");
   }
   return value.get<std::string>();

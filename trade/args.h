@@ -24,7 +24,7 @@ Result<Francs> francs(const Json& value, const std::string& label);
 // A string whose trimmed text is not empty; returns the trimmed text.
 Result<std::string> text(const Json& value, const std::string& label);
 
-// A calendar date "YYYY-MM-DD".
+// A calendar date "YYYY-MM-DD" of the years 1900 to 9999, as the books take.
 Result<std::string> date(const Json& value, const std::string& label);
 
 // The object `object[key]` when present and not null, else nothing.

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "ledger/rules.h"
 #include "trade/args.h"
 #include "trade/locks.h"
 #include "trade/posting.h"
@@ -50,6 +51,7 @@ Result<Json> apply_count(store::Session& db, const Json& comptage, std::size_t i
 
 Result<Json> record_count(store::Session& db, const std::string& date, const Json& comptages) {
   if (!comptages.is_array()) return make_error("Les comptages doivent être une liste [{article, quantite}].");
+  if (auto open = ledger::check_operation_date(db, date); !open) return make_error(open.error());
   // A count compares and values every article: all of them are held, so
   // no movement lands between the count and its value, and two counts
   // queue (the later one then sees the earlier one's date).
@@ -93,6 +95,7 @@ Result<Json> record_count(store::Session& db, const std::string& date, const Jso
 
 Result<Json> adjust_stock(store::Session& db, const Json& ref, std::int64_t quantite, const std::string& motif,
                           const std::string& date) {
+  if (auto open = ledger::check_operation_date(db, date); !open) return make_error(open.error());
   auto found = find_article(db, ref);
   if (!found) return make_error(found.error());
   // Read again under the article's lock: the position the movement starts from.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/rules.h"
 #include "core/money_text.h"
 #include "trade/args.h"
 #include "trade/locks.h"
@@ -182,6 +183,7 @@ std::string supplier_credit_notice(Francs avoir, const std::string& compte) {
 Result<Json> add_purchase(store::Session& db, const Json& achat) {
   auto header = read_header(achat);
   if (!header) return make_error(header.error());
+  if (auto open = ledger::check_operation_date(db, header->date); !open) return make_error(open.error());
   if (const auto lock = engine_sql(db).lock_purchase_reference; !lock.empty()) {
     if (auto locked = db.exec(lock, {std::string_view(header->reference)}); !locked) return make_error(locked.error());
   }
@@ -209,6 +211,7 @@ Result<Json> receive_purchase(store::Session& db, std::int64_t id) {
   auto purchase = load_locked_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (auto ok = require_state(*purchase, kEnAttente, "reçu"); !ok) return make_error(ok.error());
+  if (auto open = ledger::check_operation_date(db, purchase->date); !open) return make_error(open.error());
   auto lines = load_document_lines(db, "achat_lignes", "achat", id);
   if (!lines) return make_error(lines.error());
   std::vector<std::int64_t> articles;
@@ -236,6 +239,7 @@ Result<Json> pay_purchase(store::Session& db, std::int64_t id, Moyen moyen, cons
   auto purchase = load_locked_purchase(db, id);
   if (!purchase) return make_error(purchase.error());
   if (auto ok = require_state(*purchase, kRecu, "payé"); !ok) return make_error(ok.error());
+  if (auto open = ledger::check_operation_date(db, date); !open) return make_error(open.error());
   const Francs remaining = purchase->reste();
   auto amount = amount_to_settle(montant, remaining);
   if (!amount) return make_error(amount.error());
@@ -266,6 +270,7 @@ Result<Json> return_purchase(store::Session& db, std::int64_t id, const std::str
     return make_error("L'achat " + purchase->reference + " est « " + purchase->statut +
                       " » : seul un achat « Reçu » ou « Payé » peut être retourné.");
   }
+  if (auto open = ledger::check_operation_date(db, date); !open) return make_error(open.error());
   if (date < purchase->date) {
     return make_error("La date du retour (" + date + ") précède celle de l'achat " + purchase->reference + " (" +
                       purchase->date + ").");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ledger/rules.h"
 #include "trade/args.h"
 #include "trade/locks.h"
 #include "trade/document_lines.h"
@@ -116,6 +117,7 @@ Result<Json> add_sale(store::Session& db, const Json& vente) {
   if (!date_field) return make_error(date_field.error());
   auto date = args::date(**date_field, "La date");
   if (!date) return make_error(date.error());
+  if (auto open = ledger::check_operation_date(db, *date); !open) return make_error(open.error());
   auto client_field = args::member(vente, "client", "le client");
   if (!client_field) return make_error(client_field.error());
   auto client = args::text(**client_field, "Le client");
@@ -150,6 +152,7 @@ Result<Json> validate_sale(store::Session& db, std::int64_t id) {
   auto sale = load_locked_sale(db, id);
   if (!sale) return make_error(sale.error());
   if (sale->etat != kBrouillon) return make_error(sale_name(*sale) + " est déjà validée.");
+  if (auto open = ledger::check_operation_date(db, sale->date); !open) return make_error(open.error());
   auto lines = load_document_lines(db, "vente_lignes", "vente", id);
   if (!lines) return make_error(lines.error());
   // The articles before the number: the order every command locks in.
@@ -179,6 +182,7 @@ Result<Json> collect_sale(store::Session& db, std::int64_t id, Moyen moyen, cons
   if (sale->etat != kValidee) {
     return make_error(sale_name(*sale) + " est « " + sale->etat + " » : seule une vente validée peut être encaissée.");
   }
+  if (auto open = ledger::check_operation_date(db, date); !open) return make_error(open.error());
   const Francs remaining = sale->totals.toutes_taxes - sale->encaisse;
   auto amount = amount_to_settle(montant, remaining);
   if (!amount) return make_error(amount.error());

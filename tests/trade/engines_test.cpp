@@ -261,6 +261,112 @@ TEST_P(TradeEngines, NewSuppliersAndClientsTakeTheNextFreeSubAccount) {
             "4111001");
 }
 
+// Once 2025 is closed, nothing is dated in it or before it: no document, no
+// payment, no stock movement, no voucher, whether through the commands
+// (a French sentence naming the first open day, nothing written) or written
+// by another tool (the file's own rule).
+TEST_P(TradeEngines, NothingIsDatedOnOrBeforeTheLatestClosedExercice) {
+  const auto a = article("ART-1", "Article");
+  raw_exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2025, '2026-01-10')");
+  const std::int64_t achat = ok("add_achat_detaille", {{"achat", {{"date", "2026-01-05"}, {"fournisseur", "F"},
+      {"reference", "R1"}, {"lignes", lines(a, 10, 1000)}}}})["achat"]["id"];
+  ok("recevoir_achat", {{"id", achat}});
+  const std::int64_t vente = ok("add_vente", {{"vente", {{"date", "2026-01-06"}, {"client", "C"}, {"lignes", lines(a, 1, 2000)}}}})
+                                 ["vente"]["id"];
+  ok("valider_vente", {{"id", vente}});
+  const auto achat_on = [&](const std::string& date) {
+    return Json{{"achat", {{"date", date}, {"fournisseur", "F"}, {"reference", "R2"}, {"lignes", lines(a, 1, 10)}}}};
+  };
+
+  const std::string closed = "L'exercice 2025 est clos : aucune opération ne peut plus être datée avant le 01/01/2026.";
+  struct Case {
+    const char* command;
+    Json args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"add_achat_detaille", achat_on("2025-12-31"), closed},
+      {"add_achat_detaille", achat_on("2024-03-01"), closed},
+      {"add_achat_detaille", achat_on("0500-03-01"), "La date doit être une date valide (AAAA-MM-JJ)."},
+      {"payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2025-12-31"}}, closed},
+      {"retourner_achat", {{"id", achat}, {"date", "2025-12-31"}}, closed},
+      {"add_vente", {{"vente", {{"date", "2024-06-01"}, {"client", "C"}, {"lignes", lines(a, 1, 2000)}}}}, closed},
+      {"encaisser_vente", {{"id", vente}, {"moyen", "caisse"}, {"date", "2025-12-31"}}, closed},
+      {"ajuster_stock", {{"article", a}, {"quantite", 1}, {"motif", "Trouvé"}, {"date", "2025-12-31"}}, closed},
+      {"enregistrer_inventaire", {{"date", "2024-12-31"}, {"comptages", Json::array()}}, closed},
+  };
+  const auto before = snapshot();
+  for (const Case& c : cases) EXPECT_EQ(refused(c.command, c.args), c.error) << c.command << " " << c.args.dump();
+  EXPECT_EQ(EngineTest::refused(ledger::add_piece, {{"piece", piece("2024-05-01")}}),
+            "L'exercice 2025 est clos : aucune pièce ne peut plus être datée avant le 01/01/2026.");
+  EXPECT_EQ(EngineTest::refused(ledger::add_piece, {{"piece", piece("2025-05-01")}}),
+            "L'exercice 2025 est clos : aucune pièce ne peut plus y être datée.");
+
+  // Another tool writing the tables directly meets the same rule.
+  const std::string rule = "Date antérieure à la fin du dernier exercice clôturé : rien ne peut plus y être daté.";
+  EXPECT_EQ(raw_error("INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES ('X', '2024-01-02', 'OD', 'x', 'x')"), rule);
+  EXPECT_EQ(raw_error("INSERT INTO ecritures (date, compte, libelle, debit, credit, piece) VALUES ('2024-01-02', '571', 'x', 1, 0, 'Y')"),
+            rule);
+  EXPECT_EQ(raw_error("INSERT INTO achats (date, fournisseur, reference, montant, statut) VALUES ('2024-01-02', 'F', 'R9', 1, 'En attente')"),
+            rule);
+  EXPECT_EQ(raw_error("UPDATE ventes SET date = '2025-01-06' WHERE id = " + std::to_string(vente)), rule);
+  EXPECT_EQ(raw_error("INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, motif, origine, document) "
+                      "VALUES ('2025-12-31', " + std::to_string(a) + ", 'entree', 1, 1, 1, 'x', 'ajustement', 'x')"),
+            rule);
+  EXPECT_EQ(snapshot(), before);
+
+  EXPECT_EQ(ok("payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2026-01-01"}})["numero"], "BQ-2026-0001");
+}
+
+// A voucher a purchase, a sale, a payment, a return or a stock count posted
+// is corrected through its document: reversing it from the journal would
+// leave the document paid, received or sold while the ledger undid it.
+TEST_P(TradeEngines, AVoucherPostedByADocumentIsNotReversedFromTheJournal) {
+  const auto a = article("ART-1", "Article");
+  const std::int64_t achat = ok("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "F"},
+      {"reference", "F-77"}, {"lignes", lines(a, 10, 1000)}}}})["achat"]["id"];
+  ok("recevoir_achat", {{"id", achat}});
+  ok("payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2025-01-06"}, {"montant", 500}});
+  const std::int64_t vente = ok("add_vente", {{"vente", {{"date", "2025-01-07"}, {"client", "C"}, {"lignes", lines(a, 2, 2000)}}}})
+                                 ["vente"]["id"];
+  ok("valider_vente", {{"id", vente}});
+  ok("encaisser_vente", {{"id", vente}, {"moyen", "caisse"}, {"date", "2025-01-08"}});
+  ok("enregistrer_inventaire", {{"date", "2025-01-31"}, {"comptages", Json::array({{{"article", a}, {"quantite", 7}}})}});
+  ok("retourner_achat", {{"id", achat}, {"date", "2025-02-01"}, {"lignes", Json::array({{{"article", a}, {"quantite", 1}}})}});
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"AC-2025-0001", "La pièce AC-2025-0001 a été passée par la réception de l'achat F-77 : corrigez-la par un retour de "
+                       "l'achat (page Achats), pas par une contre-passation."},
+      {"BQ-2025-0001", "La pièce BQ-2025-0001 a été passée par un paiement de l'achat F-77 : elle ne se contre-passe pas "
+                       "depuis le journal, l'achat resterait réglé."},
+      {"VT-2025-0001", "La pièce VT-2025-0001 a été passée par la vente FV-2025-0001 : elle ne se contre-passe pas depuis le "
+                       "journal, la facture et le stock resteraient inchangés."},
+      {"CA-2025-0001", "La pièce CA-2025-0001 a été passée par un encaissement de la vente FV-2025-0001 : elle ne se "
+                       "contre-passe pas depuis le journal, la vente resterait encaissée."},
+      {"OD-2025-0001", "La pièce OD-2025-0001 a été passée par l'inventaire du 31/01/2025 : corrigez le stock par un nouvel "
+                       "inventaire, pas par une contre-passation."},
+      {"AC-2025-0002", "La pièce AC-2025-0002 a été passée par un retour de l'achat F-77 : elle ne se contre-passe pas "
+                       "depuis le journal, le stock et l'achat resteraient inchangés."},
+  };
+  const auto before = snapshot();
+  for (const auto& [numero, error] : cases) {
+    const std::string id = raw_value("SELECT id FROM pieces WHERE numero = '" + numero + "'");
+    ASSERT_FALSE(id.empty()) << numero;
+    EXPECT_EQ(EngineTest::refused(ledger::contrepasser_piece, {{"id", std::stoll(id)}, {"date", "2025-03-01"}}), error);
+  }
+  EXPECT_EQ(snapshot(), before);
+
+  // Another tool linking a reversal to such a voucher meets the file's rule.
+  const std::int64_t draft = add(piece("2025-03-02"));
+  EXPECT_EQ(raw_error("UPDATE pieces SET contrepasse = (SELECT id FROM pieces WHERE numero = 'VT-2025-0001') WHERE id = " +
+                      std::to_string(draft)),
+            "Cette pièce a été passée par un document (achat, vente, règlement, retour ou inventaire) : corrigez-la depuis "
+            "ce document, pas par une contre-passation.");
+  // A voucher of the user's own is reversed as before.
+  validate({draft});
+  EXPECT_FALSE(ok(ledger::contrepasser_piece, {{"id", draft}, {"date", "2025-03-03"}}).is_null());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TradeEngines,
                          ::testing::Values(ledger_test::Engine::sqlite, ledger_test::Engine::postgres),
                          ledger_test::engine_name);
