@@ -8,6 +8,7 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/postgres/error_sentence.h"
 #include "store/postgres/migration.h"
+#include "store/postgres/server_setup.h"
 #include "store/shared_password.h"
 
 namespace bridge {
@@ -150,6 +151,14 @@ Result<std::string> copy_to_server(OpenBooks& books, const Json& args) {
       "depuis ce poste.");
 }
 
+Result<std::string> prepare_server(const Json& args) {
+  auto fields = read_server_fields(args);
+  if (!fields) return make_error(fields.error());
+  auto connection = connect(*fields);
+  if (!connection) return make_error(connection.error());
+  return store::postgres::prepare_server(*connection);
+}
+
 }  // namespace
 
 void add_shared_base_commands(CommandTable& table, std::string choice_path) {
@@ -164,6 +173,7 @@ void add_shared_base_commands(CommandTable& table, std::string choice_path) {
       "utiliser_base_locale",
       [choice_path](OpenBooks& books, ProgramRestart& restart) { return use_local_file(choice_path, books, restart); },
       State<OpenBooks>{}, State<ProgramRestart>{});
+  table.add_function("preparer_serveur", [](const Json& args) { return prepare_server(args); }, AllArgs{});
   table.add_function("copier_vers_serveur", [](OpenBooks& books, const Json& args) { return copy_to_server(books, args); },
                      State<OpenBooks>{}, AllArgs{});
 }

@@ -6,7 +6,12 @@
 //                           password, then the program starts again on it
 //   utiliser_base_locale    -> sentence; back to tamarel.db, then restarts
 //   copier_vers_serveur     {same} -> sentence; the local file into an empty
-//                           server database (store/postgres/copy_from_sqlite.h)
+//                           server database (store/postgres/copy_from_sqlite.h);
+//                           the tables' owner only
+//   preparer_serveur        {same} -> sentence; logged in as the tables' owner,
+//                           brings the schema up to date and gives the
+//                           workstations' role its rights
+//                           (store/postgres/server_setup.h); nothing is stored
 // Refusals are French sentences, never the server's own text.
 #pragma once
 

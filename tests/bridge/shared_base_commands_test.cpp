@@ -13,6 +13,7 @@
 #include "bridge/shared_base_command_table.h"
 #include "store/database.h"
 #include "store/engine_choice.h"
+#include "store/migration.h"
 #include "store/open_books.h"
 #include "store/postgres/connection.h"
 
@@ -113,6 +114,26 @@ TEST_F(SharedBaseCommandsTest, CopyFillsAnEmptyServerOnceAndRefusesTheSecondTime
   auto second = call("copier_vers_serveur", fields(database_));
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().find("ERROR"), std::string::npos) << second.error();
+  EXPECT_EQ(restarts_, 0);
+}
+
+// The administrator's button: the empty database gets its schema and the
+// workstations' role its rights, again harmlessly on a second press, and
+// nothing is stored or restarted.
+TEST_F(SharedBaseCommandsTest, PreparingTheServerMigratesItAsItsOwner) {
+  for (int press = 0; press < 2; ++press) {
+    auto prepared = call("preparer_serveur", fields(database_));
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
+    EXPECT_EQ(prepared->get<std::string>().rfind("Le serveur est prêt", 0), 0u) << prepared->get<std::string>();
+  }
+  auto server = store::postgres::Connection::open("host=" + socket_folder() + " user=tamarel dbname=" + database_);
+  ASSERT_TRUE(server.ok());
+  EXPECT_EQ(std::string(server->query("SELECT version FROM tamarel_schema")->text(0, 0)),
+            std::to_string(store::latest_schema_version()));
+  EXPECT_EQ(std::string(server->query("SELECT has_table_privilege('tamarel_poste', 'ecritures', 'INSERT') AND NOT "
+                                      "has_table_privilege('tamarel_poste', 'ecritures', 'TRUNCATE')")->text(0, 0)),
+            "t");
+  EXPECT_FALSE(fs::exists(dir_ / store::kEngineChoiceFile));
   EXPECT_EQ(restarts_, 0);
 }
 
