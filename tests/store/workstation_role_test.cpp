@@ -171,7 +171,16 @@ struct Attempt {
   const char* name;
   const char* sql;
   const char* sqlstate;  // 42501: no right; P0001: a guard's French refusal
+  friend void PrintTo(const Attempt& attempt, std::ostream* out) { *out << attempt.name; }
 };
+
+// What an attempt must leave as it was: the journal, the fold, the chain,
+// the triggers, the schema's version and the stock.
+constexpr const char* kBooksState =
+    "SELECT (SELECT count(*) FROM ecritures) || '/' || (SELECT sum(debit) FROM soldes_jour) || '/' || "
+    "(SELECT string_agg(hash, ',' ORDER BY rang) FROM pieces) || '/' || "
+    "(SELECT count(*) FROM pg_trigger WHERE tgenabled <> 'O') || '/' || (SELECT version FROM tamarel_schema) || '/' || "
+    "(SELECT sum(quantite) FROM articles)";
 
 class WorkstationAttempt : public WorkstationRole, public ::testing::WithParamInterface<Attempt> {};
 
@@ -180,10 +189,7 @@ TEST_P(WorkstationAttempt, IsRefusedAndChangesNothing) {
   auto session = workstation_session();
   ASSERT_TRUE(session);
   work(*session);
-  const std::string before = value(roles_->owner(),
-      "SELECT (SELECT count(*) FROM ecritures) || '/' || (SELECT sum(debit) FROM soldes_jour) || '/' || "
-      "(SELECT string_agg(hash, ',' ORDER BY rang) FROM pieces) || '/' || "
-      "(SELECT count(*) FROM pg_trigger WHERE tgenabled <> 'O') || '/' || (SELECT version FROM tamarel_schema)");
+  const std::string before = value(roles_->owner(), kBooksState);
 
   auto workstation = pg::Connection::open(roles_->workstation());
   ASSERT_TRUE(workstation.ok());
@@ -193,11 +199,7 @@ TEST_P(WorkstationAttempt, IsRefusedAndChangesNothing) {
   if (attempt.error().sqlstate == "42501") {
     EXPECT_EQ(pg::french_sentence(attempt.error()), "L'utilisateur n'a pas les droits nécessaires sur cette base de données.");
   }
-  EXPECT_EQ(value(roles_->owner(),
-                  "SELECT (SELECT count(*) FROM ecritures) || '/' || (SELECT sum(debit) FROM soldes_jour) || '/' || "
-                  "(SELECT string_agg(hash, ',' ORDER BY rang) FROM pieces) || '/' || "
-                  "(SELECT count(*) FROM pg_trigger WHERE tgenabled <> 'O') || '/' || (SELECT version FROM tamarel_schema)"),
-            before);
+  EXPECT_EQ(value(roles_->owner(), kBooksState), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,7 +226,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "42501"},
         Attempt{"GuardAsInvoker", "ALTER FUNCTION ecritures_garde_modification() SECURITY INVOKER", "42501"},
         Attempt{"CreateFunction", "CREATE FUNCTION recette() RETURNS integer LANGUAGE sql AS 'SELECT 1'", "42501"},
-        Attempt{"CreateTable", "CREATE TABLE ecritures_bis (x integer)", "42501"}),
+        Attempt{"CreateTable", "CREATE TABLE ecritures_bis (x integer)", "42501"},
+        // The owner's trigger functions fired from a table of the
+        // workstation's own: the stock and the fold written as the owner.
+        Attempt{"BorrowStockTrigger",
+                "CREATE TEMP TABLE m (article integer, sens text, quantite bigint); "
+                "CREATE TRIGGER t AFTER INSERT ON m FOR EACH ROW EXECUTE FUNCTION mouvements_quantite(); "
+                "INSERT INTO m SELECT id, 'entree', 100 FROM articles",
+                "42501"},
+        Attempt{"BorrowFoldTrigger",
+                "CREATE TEMP TABLE p (cle text, etat text); "
+                "CREATE TRIGGER t AFTER INSERT ON p FOR EACH ROW EXECUTE FUNCTION soldes_jour_validation(); "
+                "INSERT INTO p SELECT cle, 'validee' FROM pieces WHERE etat = 'validee'",
+                "42501"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever the anchor of the chain is called (its step names it "…ancre…"),

@@ -10,7 +10,8 @@
 -- DEFINER), so a trigger may write what a workstation may only read (the
 -- daily fold, the chain's anchor, an article's quantity), with a search
 -- path fixed to this schema: a workstation's own temporary tables or
--- search path never reach inside them.
+-- search path never reach inside them, and nobody but the owner may attach
+-- them to a table.
 --
 -- tamarel_droits_postes() does it all from the catalogue rather than from a
 -- list, so it covers whatever tables and functions exist when it runs. A
@@ -33,6 +34,11 @@ BEGIN
       AND pg_has_role(p.proowner, 'USAGE')
   LOOP
     EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER SET search_path = %I, pg_temp', f.name, here);
+    -- Firing a trigger needs no right on its function; attaching one does.
+    -- Without this, a workstation could hang the owner's functions on a
+    -- temporary table of its own and write the stock or the fold as the
+    -- owner.
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f.name);
   END LOOP;
 
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamarel_poste') THEN
