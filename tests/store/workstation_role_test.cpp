@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         Attempt{"DeleteFold", "DELETE FROM soldes_jour", "42501"},
         Attempt{"InsertFold", "INSERT INTO soldes_jour VALUES ('2025-03-09', '6011', 1, 0)", "42501"},
         Attempt{"SchemaVersion", "UPDATE tamarel_schema SET version = 1", "42501"},
+        Attempt{"ClosedYearResult", "UPDATE resultats_exercice SET resultat = 0", "42501"},
         Attempt{"StockQuantity", "UPDATE articles SET quantite = quantite + 100", "42501"},
         Attempt{"ValidatedLine", "UPDATE ecritures SET debit = debit + 1 WHERE piece LIKE 'OD-%' AND debit > 0", "P0001"},
         Attempt{"ValidatedLineDeleted", "DELETE FROM ecritures WHERE piece LIKE 'OD-%'", "P0001"},

@@ -69,6 +69,10 @@ BEGIN
     ELSIF t.relname IN ('tamarel_schema', 'soldes_jour') OR t.relname LIKE '%ancre%' THEN
       -- Changed by the steps, or by triggers alone.
       EXECUTE format('GRANT SELECT ON %s TO tamarel_poste', t.name);
+    ELSIF t.relname = 'resultats_exercice' THEN
+      -- A closed year's result is written once, by the closing, and the
+      -- year never reopens (exercices_clos keeps its own guards).
+      EXECUTE format('GRANT SELECT, INSERT ON %s TO tamarel_poste', t.name);
     ELSIF t.relname = 'articles' THEN
       -- An article's quantity is the sum of its movements: their trigger
       -- alone changes it. Every other column stays writable (and a row lock
