@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "42501"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Whatever the anchor of the chain is called (its step names it "…ancre…"),
-// the workstation may read it and nothing more.
+// The tables only triggers write (the daily fold and what its guards keep
+// beside it, "soldes_jour…"; the chain's anchor, "…ancre…"): the
+// workstation may read them and nothing more.
 TEST_F(WorkstationRole, ReadsButNeverWritesTheTablesOnlyTriggersChange) {
   prepare();
   auto session = workstation_session();
@@ -252,7 +253,7 @@ TEST_F(WorkstationRole, ReadsButNeverWritesTheTablesOnlyTriggersChange) {
   auto owner = pg::Connection::open(roles_->owner()).value();
   auto tables = owner.query(
       "SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND relkind = 'r' "
-      "AND (relname IN ('soldes_jour', 'tamarel_schema') OR relname LIKE '%ancre%')");
+      "AND (relname = 'tamarel_schema' OR relname LIKE 'soldes_jour%' OR relname LIKE '%ancre%')");
   ASSERT_TRUE(tables.ok());
   ASSERT_GE(tables->rows(), 2);
   auto workstation = pg::Connection::open(roles_->workstation()).value();

@@ -66,8 +66,9 @@ BEGIN
     EXECUTE format('REVOKE ALL ON %s FROM tamarel_poste', t.name);
     IF t.relkind = 'S' THEN
       EXECUTE format('GRANT USAGE, SELECT ON SEQUENCE %s TO tamarel_poste', t.name);
-    ELSIF t.relname IN ('tamarel_schema', 'soldes_jour') OR t.relname LIKE '%ancre%' THEN
-      -- Changed by the steps, or by triggers alone.
+    ELSIF t.relname = 'tamarel_schema' OR t.relname LIKE 'soldes_jour%' OR t.relname LIKE '%ancre%' THEN
+      -- Changed by the steps, or by triggers alone: the version, the daily
+      -- fold and what its guards keep beside it, the chain's anchor.
       EXECUTE format('GRANT SELECT ON %s TO tamarel_poste', t.name);
     ELSIF t.relname = 'resultats_exercice' THEN
       -- A closed year's result is written once, by the closing, and the
