@@ -61,6 +61,7 @@ TEST(TlsConnection, TheTrustedNetworkOptOutIsWhatItSays) {
   (void)pg::Connection::open(store::connection_keywords(choice, std::string(kPassword)));
   const auto heard = thief.heard();
   EXPECT_NE(std::find(heard.begin(), heard.end(), std::string("password:") + kPassword), heard.end());
+  ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.front(), "ssl") << "TLS is still asked for first";
 }
 
