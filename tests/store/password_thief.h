@@ -3,7 +3,8 @@
 // asks the client for its password in the clear
 // (AuthenticationCleartextPassword) and keeps what it receives. It speaks
 // just enough of the protocol for that, to any number of connections, until
-// it is destroyed.
+// it is destroyed. Built with `offers_tls`, it answers 'S' instead and hangs
+// up, as a server whose certificate the client would not accept.
 #pragma once
 
 #include <arpa/inet.h>
@@ -23,7 +24,7 @@ namespace store_test {
 
 class PasswordThief {
  public:
-  PasswordThief() {
+  explicit PasswordThief(bool offers_tls = false) : offers_tls_(offers_tls) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -91,6 +92,10 @@ class PasswordThief {
       const std::uint32_t code = big_endian(header + 4);
       if (length == 8 && (code == 80877103 || code == 80877104)) {
         note(code == 80877103 ? "ssl" : "gss");
+        if (offers_tls_ && code == 80877103) {
+          (void)::send(fd, "S", 1, MSG_NOSIGNAL);
+          return;
+        }
         if (::send(fd, "N", 1, MSG_NOSIGNAL) != 1) return;
         continue;
       }
@@ -111,6 +116,7 @@ class PasswordThief {
     note("password:" + std::string(password.c_str()));
   }
 
+  bool offers_tls_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

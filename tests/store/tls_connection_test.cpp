@@ -55,6 +55,19 @@ TEST(TlsConnection, ByDefaultThePasswordNeverReachesAServerWithoutTls) {
   EXPECT_NE(std::count(heard.begin(), heard.end(), "ssl"), 0);
 }
 
+// A server that offers TLS but cannot be verified: the refusal adds the
+// certificate to what to check, and no password went out.
+TEST(TlsConnection, AServerOfferingTlsThatFailsNamesTheCertificate) {
+  store_test::PasswordThief thief(true);
+  auto books = store::open_shared_books(thief_choice(thief, EngineChoice::Tls::verified), std::string(kPassword));
+  ASSERT_FALSE(books.ok());
+  EXPECT_EQ(books.error(),
+            "Le serveur de base de données est injoignable ou a refusé la connexion : vérifiez l'adresse, le port, la "
+            "base, l'utilisateur et le mot de passe. Vérifiez aussi le certificat du serveur : il doit porter le nom "
+            "« 127.0.0.1 » et être signé par une autorité reconnue par le système.");
+  EXPECT_FALSE(heard_password(thief));
+}
+
 TEST(TlsConnection, TheTrustedNetworkOptOutIsWhatItSays) {
   store_test::PasswordThief thief;
   const EngineChoice choice = thief_choice(thief, EngineChoice::Tls::trusted_network);
