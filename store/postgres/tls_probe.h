@@ -17,7 +17,8 @@ enum class TlsOffer {
 };
 
 // Asks `host`:`port` (a name or an address, TCP) within `timeout` for each
-// address tried, then hangs up.
-TlsOffer ask_tls(const std::string& host, int port, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// address tried, then hangs up. Short by default: it runs after a failed
+// connection, before the user is told why.
+TlsOffer ask_tls(const std::string& host, int port, std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
 }  // namespace store::postgres
