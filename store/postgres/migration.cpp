@@ -48,8 +48,10 @@ Error behind_and_not_owner(int version, int latest, const std::string& user) {
                     "serveur » dans Paramètres → Base de données partagée…, connecté comme propriétaire des tables.");
 }
 
-// Refuses a database behind `latest` that this login may not bring up to
-// date; up to date: nothing to do (`current` true).
+// True when the database is at `latest` (nothing to do, nothing written);
+// false when the steps must run (or create_tables must refuse a newer
+// database). Refuses a database behind `latest` that this login may not
+// bring up to date.
 Result<bool> check_current(Connection& connection, int latest) {
   auto exists = connection.query(kVersionTableExists);
   if (!exists) return sentence_of(exists.error());
