@@ -1,5 +1,8 @@
 #include "bridge/shared_base_command_table.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "store/engine_choice.h"
@@ -8,6 +11,7 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/postgres/error_sentence.h"
 #include "store/postgres/migration.h"
+#include "store/postgres/server_setup.h"
 #include "store/shared_password.h"
 
 namespace bridge {
@@ -67,6 +71,18 @@ Result<ServerFields> read_server_fields(const Json& args) {
   fields.choice.port = *port;
   fields.choice.database = *database;
   fields.choice.user = *user;
+  const auto unverified = args.find("connexion_non_verifiee");
+  if (unverified != args.end() && unverified->is_boolean() && unverified->get<bool>()) {
+    fields.choice.tls = EngineChoice::Tls::trusted_network;
+  }
+  if (auto ca_file = text_field(args, "certificat_ca", ""); ca_file && !ca_file->empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*ca_file, error) || ::access(ca_file->c_str(), R_OK) != 0) {
+      return make_error("Le fichier de l'autorité de certification « " + *ca_file +
+                        " » est introuvable ou illisible : indiquez le chemin complet d'un fichier PEM.");
+    }
+    fields.choice.ca_file = *ca_file;
+  }
   const auto password = args.find("mot_de_passe");
   if (password != args.end() && password->is_string() && !password->get<std::string>().empty()) {
     fields.password = password->get<std::string>();
@@ -77,8 +93,23 @@ Result<ServerFields> read_server_fields(const Json& args) {
 Result<store::postgres::Connection> connect(const ServerFields& fields) {
   auto connection =
       store::postgres::Connection::open(store::connection_keywords(fields.choice, fields.password));
-  if (!connection) return make_error(store::postgres::french_sentence(connection.error()));
+  if (!connection) {
+    return make_error(store::connection_refusal(fields.choice, store::postgres::french_sentence(connection.error())));
+  }
   return std::move(connection).value();
+}
+
+// How the connection to `choice`'s server is protected, as the dialog says it.
+std::string security_sentence(const EngineChoice& choice) {
+  if (store::is_local_socket(choice)) return "Connexion locale par socket : le chiffrement TLS ne s'y applique pas.";
+  if (choice.tls == EngineChoice::Tls::trusted_network) {
+    return "Connexion non vérifiée (réseau local de confiance) : chiffrée seulement si le serveur le propose, sans "
+           "vérifier son identité ; le mot de passe peut circuler en clair.";
+  }
+  return "Connexion chiffrée et vérifiée (TLS) : le certificat du serveur doit être signé par " +
+         (choice.ca_file.empty() ? std::string("une autorité reconnue par le système")
+                                 : "l'autorité du fichier « " + choice.ca_file + " »") +
+         " et porter son nom.";
 }
 
 Json active_base(OpenBooks& books) {
@@ -88,7 +119,10 @@ Json active_base(OpenBooks& books) {
               {"hote", choice.host},
               {"port", choice.port},
               {"base", choice.database},
-              {"utilisateur", choice.user}};
+              {"utilisateur", choice.user},
+              {"connexion_non_verifiee", choice.tls == EngineChoice::Tls::trusted_network},
+              {"certificat_ca", choice.ca_file},
+              {"securite", security_sentence(choice)}};
 }
 
 Result<std::string> test_server(const Json& args) {
@@ -97,7 +131,7 @@ Result<std::string> test_server(const Json& args) {
   auto connection = connect(*fields);
   if (!connection) return make_error(connection.error());
   return "Connexion réussie : la base « " + fields->choice.database + " » du serveur " + fields->choice.host +
-         " répond.";
+         " répond. " + security_sentence(fields->choice);
 }
 
 Result<std::string> use_server(const std::string& choice_path, ProgramRestart& restart, const Json& args) {
@@ -150,6 +184,14 @@ Result<std::string> copy_to_server(OpenBooks& books, const Json& args) {
       "depuis ce poste.");
 }
 
+Result<std::string> prepare_server(const Json& args) {
+  auto fields = read_server_fields(args);
+  if (!fields) return make_error(fields.error());
+  auto connection = connect(*fields);
+  if (!connection) return make_error(connection.error());
+  return store::postgres::prepare_server(*connection);
+}
+
 }  // namespace
 
 void add_shared_base_commands(CommandTable& table, std::string choice_path) {
@@ -164,6 +206,7 @@ void add_shared_base_commands(CommandTable& table, std::string choice_path) {
       "utiliser_base_locale",
       [choice_path](OpenBooks& books, ProgramRestart& restart) { return use_local_file(choice_path, books, restart); },
       State<OpenBooks>{}, State<ProgramRestart>{});
+  table.add_function("preparer_serveur", [](const Json& args) { return prepare_server(args); }, AllArgs{});
   table.add_function("copier_vers_serveur", [](OpenBooks& books, const Json& args) { return copy_to_server(books, args); },
                      State<OpenBooks>{}, AllArgs{});
 }

@@ -32,6 +32,19 @@ std::string text_field(const Json& object, const char* key) {
   return found != object.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
+constexpr const char* kVerified = "verify-full";
+constexpr const char* kTrustedNetwork = "prefer";
+
+// The TLS mode; absent (a file from before it existed): verified.
+Result<EngineChoice::Tls> tls_field(const Json& file) {
+  const auto found = file.find("tls");
+  if (found == file.end()) return EngineChoice::Tls::verified;
+  const std::string mode = found->is_string() ? found->get<std::string>() : found->dump();
+  if (mode == kVerified) return EngineChoice::Tls::verified;
+  if (mode == kTrustedNetwork) return EngineChoice::Tls::trusted_network;
+  return make_error("le mode de connexion « " + mode + " » est inconnu");
+}
+
 // The choice the file's text holds, or what is wrong with it (in French).
 Result<EngineChoice> parse(const std::string& text) {
   const Json file = Json::parse(text, nullptr, false);
@@ -49,6 +62,12 @@ Result<EngineChoice> parse(const std::string& text) {
   choice.host = text_field(file, "host");
   choice.database = text_field(file, "database");
   choice.user = text_field(file, "user");
+  if (auto tls = tls_field(file); tls) {
+    choice.tls = *tls;
+  } else {
+    return make_error(tls.error());
+  }
+  choice.ca_file = text_field(file, "ca_file");
   const auto port = file.find("port");
   choice.port = port != file.end() && port->is_number_integer() && *port >= 1 && *port <= 65535 ? port->get<int>() : 0;
   if (const std::string wrong = missing_field(choice); !wrong.empty()) return make_error(wrong);
@@ -85,6 +104,8 @@ Result<void> write_engine_choice(const EngineChoice& choice, const std::string& 
     file["port"] = choice.port;
     file["database"] = choice.database;
     file["user"] = choice.user;
+    file["tls"] = choice.tls == EngineChoice::Tls::verified ? kVerified : kTrustedNetwork;
+    if (!choice.ca_file.empty()) file["ca_file"] = choice.ca_file;
   }
   const std::string text = file.dump(2) + "\n";
   const std::string temporary = path + ".tmp";
@@ -119,8 +140,22 @@ std::vector<std::pair<std::string, std::string>> connection_keywords(const Engin
       {"keepalives_count", "3"},
       {"application_name", "Tamarel"},
   };
+  if (!is_local_socket(choice)) {
+    if (choice.tls == EngineChoice::Tls::verified) {
+      keywords.emplace_back("sslmode", "verify-full");
+      keywords.emplace_back("sslrootcert", choice.ca_file.empty() ? kSystemCaBundle : choice.ca_file);
+    } else {
+      keywords.emplace_back("sslmode", "prefer");
+    }
+    // SCRAM binds itself to the TLS channel when both sides can. Not
+    // required: a verified certificate already proves the server, and a
+    // server whose logins use md5 would be refused for nothing.
+    keywords.emplace_back("channel_binding", "prefer");
+  }
   if (password) keywords.emplace_back("password", *password);
   return keywords;
 }
+
+bool is_local_socket(const EngineChoice& choice) { return choice.host.starts_with('/'); }
 
 }  // namespace store

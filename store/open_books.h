@@ -86,7 +86,15 @@ std::string conninfo_text(const std::vector<std::pair<std::string, std::string>>
 
 // Opens `choice`'s server with `password` (none: trust or peer
 // authentication), brings its schema up to date and answers its books.
-// Fails with a French sentence, never the server's text.
+// Fails with a French sentence, never the server's text (a connection that
+// failed: connection_refusal's).
 Result<OpenBooks> open_shared_books(const EngineChoice& choice, const std::optional<std::string>& password);
+
+// The French sentence for a connection to `choice`'s server that could not
+// be opened, libpq's failure having become `cause`. When the choice asks
+// for a verified TLS connection that the server does not offer, it says so
+// and how to opt out (asking the server, see store/postgres/tls_probe.h);
+// when the server offers TLS, it adds the certificate to what to check.
+std::string connection_refusal(const EngineChoice& choice, const std::string& cause);
 
 }  // namespace store

@@ -318,6 +318,14 @@ Result<void> copy_from_sqlite(sqlite3* local, Connection& server, const CopyProg
   if (!transaction) return refused(transaction.error());
   // Migrations take this lock too: none runs while the copy reads the schema.
   if (auto locked = server.query(kSchemaLock); !locked) return refused(locked.error());
+  // The copy switches the tables' triggers off, which only their owner may.
+  auto owner = may_change_schema(server);
+  if (!owner) return refused(owner.error());
+  if (!*owner) {
+    return refused(
+        "Seul le propriétaire des tables du serveur (son administrateur) peut y copier des données : "
+        "indiquez son utilisateur et son mot de passe, pas ceux d'un poste de travail.");
+  }
   if (auto same = check_versions(local, server); !same) return same;
   auto tables = common_tables(local, server);
   if (!tables) return Error{tables.error()};

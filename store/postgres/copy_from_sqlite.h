@@ -28,9 +28,10 @@ using CopyProgress = std::function<void(std::string_view table)>;
 //
 // Refuses, with a French sentence and nothing written, when the server
 // already holds books (a row in any other table, or an account or journal
-// the local file lacks), when the versions or the tables differ, or when the
-// server cannot be reached; a failure midway (a row refused, the connection
-// lost) rolls the whole copy back.
+// the local file lacks), when the versions or the tables differ, when the
+// server cannot be reached, or when the login does not own the tables (a
+// workstation's login: see may_change_schema); a failure midway (a row
+// refused, the connection lost) rolls the whole copy back.
 Result<void> copy_from_sqlite(sqlite3* local, Connection& server, const CopyProgress& progress = {});
 
 }  // namespace store::postgres

@@ -51,6 +51,15 @@ inline constexpr std::string_view kCreateVersionTable =
 inline constexpr std::string_view kVersionTableExists = "SELECT to_regclass('tamarel_schema') IS NOT NULL";
 inline constexpr std::string_view kReadVersion = "SELECT version FROM tamarel_schema";
 inline constexpr std::string_view kWriteVersion = "UPDATE tamarel_schema SET version = $1::integer";
+// Whether the login may run the steps: it holds the rights of the version
+// table's owner (the owner of the tables), or, before there is one, may
+// create tables in the schema (none it may use: it may not). Then the
+// login's name, for the refusal.
+inline constexpr std::string_view kMayMigrate =
+    "SELECT COALESCE(CASE WHEN to_regclass('tamarel_schema') IS NULL "
+    "THEN has_schema_privilege(current_schema(), 'CREATE') "
+    "ELSE pg_has_role((SELECT relowner FROM pg_class WHERE oid = to_regclass('tamarel_schema')), 'USAGE') END, false), "
+    "current_user";
 // Taken inside each schema transaction, so two programs starting on one
 // database create the tables and run each step once (the lock ends with
 // the transaction). The number is ours, arbitrary and fixed.

@@ -29,6 +29,46 @@ Error newer_database(int version, int latest) {
                     ") ; elle n'a pas été modifiée : ouvrez-la avec la version qui l'a écrite ou une plus récente.");
 }
 
+struct Permission {
+  bool allowed = false;
+  std::string user;
+};
+
+Outcome<Permission> read_permission(Connection& connection) {
+  auto answer = connection.query(kMayMigrate);
+  if (!answer) return answer.error();
+  return Permission{answer->text(0, 0) == "t", std::string(answer->text(0, 1))};
+}
+
+Error behind_and_not_owner(int version, int latest, const std::string& user) {
+  return make_error("Le serveur doit d'abord être mis à jour par son administrateur : sa base est au schéma " +
+                    std::to_string(version) + ", cette version de Tamarel attend le schéma " + std::to_string(latest) +
+                    ", et l'utilisateur « " + user +
+                    " » d'un poste de travail n'a pas le droit de la modifier. L'administrateur choisit « Préparer le "
+                    "serveur » dans Paramètres → Base de données partagée…, connecté comme propriétaire des tables.");
+}
+
+// True when the database is at `latest` (nothing to do, nothing written);
+// false when the steps must run (or create_tables must refuse a newer
+// database). Refuses a database behind `latest` that this login may not
+// bring up to date.
+Result<bool> check_current(Connection& connection, int latest) {
+  auto exists = connection.query(kVersionTableExists);
+  if (!exists) return sentence_of(exists.error());
+  int version = 0;
+  if (exists->text(0, 0) == "t") {
+    auto read = read_version(connection);
+    if (!read) return sentence_of(read.error());
+    if (*read == latest) return true;
+    if (*read > latest) return false;  // refused by create_tables, untouched
+    version = *read;
+  }
+  auto permission = read_permission(connection);
+  if (!permission) return sentence_of(permission.error());
+  if (!permission->allowed) return behind_and_not_owner(version, latest, permission->user);
+  return false;
+}
+
 // The three tables and the version table, unless the database is newer.
 Result<void> create_tables(Connection& connection, int latest) {
   auto transaction = Transaction::begin(connection);
@@ -68,8 +108,17 @@ Result<int> schema_version(Connection& connection) {
   return *version;
 }
 
+Result<bool> may_change_schema(Connection& connection) {
+  auto permission = read_permission(connection);
+  if (!permission) return sentence_of(permission.error());
+  return permission->allowed;
+}
+
 Result<void> migrate(Connection& connection, std::span<const Migration> steps) {
   const int latest = steps.empty() ? 0 : steps.back().version;
+  auto current = check_current(connection, latest);
+  if (!current) return make_error(current.error());
+  if (*current) return {};
   if (auto created = create_tables(connection, latest); !created) return created;
   for (const Migration& step : steps) {
     if (auto ran = run_step(connection, step); !ran) return ran;

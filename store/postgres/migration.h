@@ -20,13 +20,21 @@ std::span<const Migration> migrations();
 // Fails with a French sentence.
 Result<int> schema_version(Connection& connection);
 
+// Whether the login may change the schema (run the steps, copy books into
+// the tables): it has the rights of the tables' owner, or may create tables
+// in the schema when there are none yet. A workstation's login (a member of
+// tamarel_poste, step 0011) may not. Fails with a French sentence.
+Result<bool> may_change_schema(Connection& connection);
+
 // Creates the three tables and the version table when absent, then runs,
 // in order, every step of `steps` above the database's version, each in one
 // transaction that also writes the new version, under a lock that makes two
 // programs starting at once run each step once. A failed step leaves the
 // database at the version before it; a database whose version is above the
-// last of `steps` is refused untouched. Fails with a French sentence
-// ("<step> : <sentence>" for a failed step).
+// last of `steps` is refused untouched, and so is a database behind `steps`
+// when the login may not change its schema (may_change_schema): its
+// administrator must prepare it. An up-to-date database is only read. Fails
+// with a French sentence ("<step> : <sentence>" for a failed step).
 Result<void> migrate(Connection& connection, std::span<const Migration> steps = migrations());
 
 }  // namespace store::postgres

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include "bridge/shared_base_command_table.h"
 #include "store/database.h"
 #include "store/engine_choice.h"
+#include "store/migration.h"
 #include "store/open_books.h"
 #include "store/postgres/connection.h"
+#include "tests/store/password_thief.h"
 
 namespace {
 
@@ -113,6 +116,76 @@ TEST_F(SharedBaseCommandsTest, CopyFillsAnEmptyServerOnceAndRefusesTheSecondTime
   auto second = call("copier_vers_serveur", fields(database_));
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().find("ERROR"), std::string::npos) << second.error();
+  EXPECT_EQ(restarts_, 0);
+}
+
+// Over the network the dialog asks for verified TLS unless the user opts
+// out: a loopback server that refuses TLS and asks for the password in the
+// clear gets it only then, and the refusal says how to opt out.
+TEST_F(SharedBaseCommandsTest, TestingAServerWithoutTlsSendsNoPasswordUnlessTheUserOptsOut) {
+  store_test::PasswordThief thief;
+  Json args{{"hote", "127.0.0.1"}, {"port", thief.port()}, {"base", "tamarel"}, {"utilisateur", "awa"},
+            {"mot_de_passe", "secret-du-poste"}};
+  auto refused = call("tester_base_partagee", args);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().rfind("Le serveur 127.0.0.1 n'accepte pas les connexions chiffrées (TLS)", 0), 0u)
+      << refused.error();
+  for (const std::string& heard : thief.heard()) EXPECT_EQ(heard.find("password:"), std::string::npos);
+
+  args["connexion_non_verifiee"] = true;
+  EXPECT_FALSE(call("tester_base_partagee", args).ok());
+  const auto heard = thief.heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "password:secret-du-poste"), heard.end());
+
+  args["connexion_non_verifiee"] = false;
+  args["certificat_ca"] = (dir_ / "absente.pem").string();
+  auto no_ca = call("tester_base_partagee", args);
+  ASSERT_FALSE(no_ca.ok());
+  EXPECT_EQ(no_ca.error(), "Le fichier de l'autorité de certification « " + (dir_ / "absente.pem").string() +
+                               " » est introuvable ou illisible : indiquez le chemin complet d'un fichier PEM.");
+}
+
+TEST_F(SharedBaseCommandsTest, TheDialogSaysWhichProtectionIsInUse) {
+  auto socket = call("tester_base_partagee", fields(database_));
+  ASSERT_TRUE(socket.ok()) << socket.error();
+  EXPECT_NE(socket->get<std::string>().find("Connexion locale par socket : le chiffrement TLS ne s'y applique pas."),
+            std::string::npos);
+
+  Json opted_out = fields(database_);
+  opted_out["connexion_non_verifiee"] = true;
+  ASSERT_TRUE(call("utiliser_base_partagee", opted_out).ok());
+  const store::EngineChoice stored = store::read_engine_choice((dir_ / store::kEngineChoiceFile).string()).choice;
+  EXPECT_EQ(stored.tls, store::EngineChoice::Tls::trusted_network);
+  // What get_base_active shows once the program runs on it.
+  store::EngineChoice remote = stored;
+  remote.host = "compta.local";
+  bridge::StateRegistry on_server;
+  on_server.emplace<store::OpenBooks>(store::OpenBooks::shared(nullptr, nullptr, remote));
+  auto active = (*table_.find("get_base_active"))(bridge::CommandCall{"get_base_active", Json::object(), on_server});
+  ASSERT_TRUE(active.ok());
+  EXPECT_EQ((*active)["connexion_non_verifiee"], true);
+  EXPECT_EQ((*active)["securite"],
+            "Connexion non vérifiée (réseau local de confiance) : chiffrée seulement si le serveur le propose, sans "
+            "vérifier son identité ; le mot de passe peut circuler en clair.");
+}
+
+// The administrator's button: the empty database gets its schema and the
+// workstations' role its rights, again harmlessly on a second press, and
+// nothing is stored or restarted.
+TEST_F(SharedBaseCommandsTest, PreparingTheServerMigratesItAsItsOwner) {
+  for (int press = 0; press < 2; ++press) {
+    auto prepared = call("preparer_serveur", fields(database_));
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
+    EXPECT_EQ(prepared->get<std::string>().rfind("Le serveur est prêt", 0), 0u) << prepared->get<std::string>();
+  }
+  auto server = store::postgres::Connection::open("host=" + socket_folder() + " user=tamarel dbname=" + database_);
+  ASSERT_TRUE(server.ok());
+  EXPECT_EQ(std::string(server->query("SELECT version FROM tamarel_schema")->text(0, 0)),
+            std::to_string(store::latest_schema_version()));
+  EXPECT_EQ(std::string(server->query("SELECT has_table_privilege('tamarel_poste', 'ecritures', 'INSERT') AND NOT "
+                                      "has_table_privilege('tamarel_poste', 'ecritures', 'TRUNCATE')")->text(0, 0)),
+            "t");
+  EXPECT_FALSE(fs::exists(dir_ / store::kEngineChoiceFile));
   EXPECT_EQ(restarts_, 0);
 }
 

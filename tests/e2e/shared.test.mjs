@@ -112,7 +112,11 @@ describe('two workstations on one shared database', () => {
     const answer = await invoke(first.driver, 'lister_sauvegardes');
     assert.match(answer.error ?? '', /^La base partagée est sauvegardée sur le serveur/);
     const active = await invoke(first.driver, 'get_base_active');
-    assert.deepEqual(active.ok, { moteur: 'postgresql', hote: CLUSTER, port: 5432, base: 'postgres', utilisateur: 'tamarel' });
+    assert.deepEqual(active.ok, {
+      moteur: 'postgresql', hote: CLUSTER, port: 5432, base: 'postgres', utilisateur: 'tamarel',
+      connexion_non_verifiee: false, certificat_ca: '',
+      securite: "Connexion locale par socket : le chiffrement TLS ne s'y applique pas.",
+    });
   });
 
   for (const theme of ['light', 'dark']) {

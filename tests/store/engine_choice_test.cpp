@@ -24,7 +24,8 @@ std::string contents(const std::string& path) {
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-const EngineChoice kServer{EngineChoice::Engine::postgresql, "compta.local", 5433, "livres \"2025\"", "awa l'été"};
+const EngineChoice kServer{EngineChoice::Engine::postgresql, "compta.local", 5433, "livres \"2025\"", "awa l'été",
+                           EngineChoice::Tls::verified, ""};
 
 TEST(EngineChoice, RoundTripsWithoutPasswordAndOwnerOnly) {
   store_test::TempDir dir;
@@ -121,7 +122,7 @@ TEST(EngineChoice, KeywordsCarryAwkwardNamesToARealServer) {
 
   // The test server listens on a socket in a folder: its path is the host.
   const std::string host = server->substr(5, server->find(' ') - 5);
-  const EngineChoice choice{EngineChoice::Engine::postgresql, host, 5432, database, user};
+  const EngineChoice choice{EngineChoice::Engine::postgresql, host, 5432, database, user, EngineChoice::Tls::verified, ""};
   {
     auto connection = store::postgres::Connection::open(store::connection_keywords(choice, std::string("mot de passe 'x'")));
     ASSERT_TRUE(connection.ok()) << connection.error().message;

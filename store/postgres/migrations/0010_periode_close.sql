@@ -1,5 +1,5 @@
 -- Closed exercices are closed for everything dated in them or before them.
--- The same step as SQLite's 0009_periode_close, in PostgreSQL's SQL: nothing
+-- The same step as SQLite's 0010_periode_close, in PostgreSQL's SQL: nothing
 -- is dated on or before the end of the latest closed exercice (vouchers and
 -- their lines, purchases, sales, payments, returns, stock counts and stock
 -- movements alike), and a voucher posted by a trade document cannot be

@@ -1,7 +1,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
 import { FileMessage } from '../files/FileMessage.jsx';
-import { COPY_CONFIRMATION, activeLabel, checkForm, formFromActive, serverArgs } from './sharedBase.js';
+import {
+  COPY_CONFIRMATION, UNVERIFIED_WARNING, activeLabel, checkForm, formFromActive, securityLabel, serverArgs,
+} from './sharedBase.js';
 
 const FIELDS = [
   { key: 'hote', label: 'Serveur', type: 'text', placeholder: 'compta.local' },
@@ -9,6 +11,8 @@ const FIELDS = [
   { key: 'base', label: 'Base', type: 'text', placeholder: 'tamarel' },
   { key: 'utilisateur', label: 'Utilisateur', type: 'text', placeholder: '' },
   { key: 'mot_de_passe', label: 'Mot de passe', type: 'password', placeholder: '' },
+  { key: 'certificat_ca', label: 'Autorité de certification (fichier PEM, facultatif)', type: 'text',
+    placeholder: 'autorités du système' },
 ];
 
 /**
@@ -59,6 +63,7 @@ export function SharedBaseDialog({ onClose }) {
         onClick={(event) => event.stopPropagation()}>
         <h3>Base de données partagée</h3>
         <p class="settings-hint">Base utilisée : <strong>{activeLabel(active)}</strong></p>
+        {active?.securite && <p class="settings-hint">Sécurité : {active.securite}</p>}
         <div class="shared-base-fields">
           {FIELDS.map(({ key, label, type, placeholder }) => (
             <div class="form-group" key={key}>
@@ -67,6 +72,13 @@ export function SharedBaseDialog({ onClose }) {
             </div>
           ))}
         </div>
+        <label class="shared-base-unverified">
+          <input type="checkbox" checked={form.connexion_non_verifiee}
+            onChange={(event) => setForm({ ...form, connexion_non_verifiee: event.currentTarget.checked })} />
+          Autoriser une connexion non vérifiée (réseau local de confiance)
+        </label>
+        {form.connexion_non_verifiee && <p class="shared-base-warning" role="note">{UNVERIFIED_WARNING}</p>}
+        <p class="settings-hint">{securityLabel(form)}</p>
         <div class="shared-base-actions">
           <button class="btn" onClick={() => run('tester_base_partagee')} disabled={busy}>Tester la connexion</button>
           <button class="btn btn-primary" onClick={() => run('utiliser_base_partagee')} disabled={busy}>
@@ -78,6 +90,12 @@ export function SharedBaseDialog({ onClose }) {
             disabled={busy || active?.moteur !== 'postgresql'}>Revenir au fichier local</button>
           <button class="btn btn-danger" onClick={() => setConfirmingCopy(true)}
             disabled={busy || active?.moteur === 'postgresql'}>Copier mes données locales vers le serveur</button>
+        </div>
+        <div class="shared-base-actions">
+          <button class="btn" onClick={() => run('preparer_serveur')} disabled={busy}
+            title="Avec l'utilisateur propriétaire des tables : met le serveur à jour et donne leurs droits aux postes">
+            Préparer le serveur
+          </button>
         </div>
         {confirmingCopy && (
           <div class="shared-base-confirm" role="alertdialog" aria-label="Confirmer la copie">

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { invokeCommand } from '../bridge/ipc.js';
 import { SharedBaseDialog } from './SharedBaseDialog.jsx';
-import { activeLabel, checkForm, formFromActive, serverArgs } from './sharedBase.js';
+import { activeLabel, checkForm, formFromActive, securityLabel, serverArgs } from './sharedBase.js';
 import { deliverChanges, touches, useChanges, useConnectionLost } from '../records/useChanges.js';
 import { act } from 'preact/test-utils';
 
@@ -35,7 +35,10 @@ function fill(dialog, values) {
 
 describe('shared database fields', () => {
   it('checks each field in order and sends trimmed values with a numeric port', () => {
-    const form = { hote: ' srv ', port: '5432', base: 'b', utilisateur: 'u', mot_de_passe: ' x ' };
+    const form = {
+      hote: ' srv ', port: '5432', base: 'b', utilisateur: 'u', mot_de_passe: ' x ', connexion_non_verifiee: false,
+      certificat_ca: ' /etc/ca.pem ',
+    };
     const cases = [
       [{ hote: '  ' }, "Indiquez l'adresse du serveur."],
       [{ port: '0' }, 'Le port doit être un nombre entre 1 et 65535 (5432 d\'ordinaire).'],
@@ -46,7 +49,10 @@ describe('shared database fields', () => {
       [{}, null],
     ];
     for (const [change, expected] of cases) expect(checkForm({ ...form, ...change })).toBe(expected);
-    expect(serverArgs(form)).toEqual({ hote: 'srv', port: 5432, base: 'b', utilisateur: 'u', mot_de_passe: ' x ' });
+    expect(serverArgs(form)).toEqual({
+      hote: 'srv', port: 5432, base: 'b', utilisateur: 'u', mot_de_passe: ' x ', connexion_non_verifiee: false,
+      certificat_ca: '/etc/ca.pem',
+    });
   });
 
   it('names the engine in use and fills the fields from it, never the password', () => {
@@ -54,8 +60,24 @@ describe('shared database fields', () => {
     expect(activeLabel(SERVER)).toBe('Base partagée « livres » sur compta.local:5433 (utilisateur awa)');
     expect(formFromActive(SERVER)).toEqual({
       hote: 'compta.local', port: '5433', base: 'livres', utilisateur: 'awa', mot_de_passe: '',
+      connexion_non_verifiee: false, certificat_ca: '',
     });
+    expect(formFromActive({ ...SERVER, connexion_non_verifiee: true, certificat_ca: '/ca.pem' }))
+      .toMatchObject({ connexion_non_verifiee: true, certificat_ca: '/ca.pem' });
     expect(formFromActive({ moteur: 'local' }).port).toBe('5432');
+  });
+});
+
+describe('the protection the fields ask for', () => {
+  it('is verified TLS unless the host is a socket or the user opted out', () => {
+    const form = { ...formFromActive(null), hote: 'compta.local' };
+    const cases = [
+      [{}, 'Connexion chiffrée et vérifiée (TLS, certificat signé par une autorité du système).'],
+      [{ certificat_ca: ' /etc/ca.pem ' }, "Connexion chiffrée et vérifiée (TLS, certificat signé par l'autorité « /etc/ca.pem »)."],
+      [{ connexion_non_verifiee: true }, 'Connexion non vérifiée : le mot de passe peut circuler en clair.'],
+      [{ hote: '/run/postgresql', connexion_non_verifiee: true }, "Connexion locale par socket : le chiffrement TLS ne s'y applique pas."],
+    ];
+    for (const [change, expected] of cases) expect(securityLabel({ ...form, ...change })).toBe(expected);
   });
 });
 
@@ -76,10 +98,42 @@ describe('shared database dialog', () => {
     await waitFor(() => expect(dialog.getByRole('alert').textContent)
       .toBe("Le serveur de base de données a refusé l'utilisateur ou le mot de passe."));
     expect(calls('tester_base_partagee')).toEqual([
-      { hote: 'compta.local', port: 5432, base: 'livres', utilisateur: 'awa', mot_de_passe: 'secret' },
+      {
+        hote: 'compta.local', port: 5432, base: 'livres', utilisateur: 'awa', mot_de_passe: 'secret',
+        connexion_non_verifiee: false, certificat_ca: '',
+      },
     ]);
     expect(dialog.getByLabelText('Serveur').value).toBe('compta.local');
     expect(dialog.getByLabelText('Mot de passe').value).toBe('secret');
+  });
+
+  it('warns before an unverified connection and sends the opt-out only when ticked', async () => {
+    coreWith({ get_base_active: { moteur: 'local' }, tester_base_partagee: 'Connexion réussie.' });
+    const dialog = openDialog();
+    await waitFor(() => expect(dialog.getByText('Fichier local de ce poste (tamarel.db)')).toBeTruthy());
+    fill(dialog, { Serveur: 'compta.local', Base: 'livres', Utilisateur: 'awa' });
+    expect(dialog.queryByRole('note')).toBeNull();
+    fireEvent.click(dialog.getByText('Tester la connexion'));
+    await waitFor(() => expect(dialog.getByRole('status').textContent).toBe('Connexion réussie.'));
+    const box = dialog.getByLabelText('Autoriser une connexion non vérifiée (réseau local de confiance)');
+    fireEvent.click(box);
+    expect(dialog.getByRole('note').textContent).toMatch(/le mot de passe et les données peuvent circuler en clair/);
+    fireEvent.click(dialog.getByText('Tester la connexion'));
+    await waitFor(() => expect(calls('tester_base_partagee')).toHaveLength(2));
+    expect(calls('tester_base_partagee').map((args) => args.connexion_non_verifiee)).toEqual([false, true]);
+  });
+
+  it('shows how the shared base in use is protected and prepares the server with the fields', async () => {
+    coreWith({
+      get_base_active: { ...SERVER, securite: 'Connexion chiffrée et vérifiée (TLS) : …' },
+      preparer_serveur: 'Le serveur est prêt.',
+    });
+    const dialog = openDialog();
+    await waitFor(() => expect(dialog.getByText('Sécurité : Connexion chiffrée et vérifiée (TLS) : …')).toBeTruthy());
+    fill(dialog, { Utilisateur: 'tamarel_proprietaire', 'Mot de passe': 'x' });
+    fireEvent.click(dialog.getByText('Préparer le serveur'));
+    await waitFor(() => expect(dialog.getByRole('status').textContent).toBe('Le serveur est prêt.'));
+    expect(calls('preparer_serveur')).toMatchObject([{ hote: 'compta.local', utilisateur: 'tamarel_proprietaire' }]);
   });
 
   it('refuses an incomplete form without calling the core', async () => {

@@ -1,7 +1,9 @@
 // The shared database dialog's logic: its fields, what they send, and how
 // the engine in use is named.
 
-export const EMPTY_FORM = { hote: '', port: '5432', base: '', utilisateur: '', mot_de_passe: '' };
+export const EMPTY_FORM = {
+  hote: '', port: '5432', base: '', utilisateur: '', mot_de_passe: '', connexion_non_verifiee: false, certificat_ca: '',
+};
 
 /** The fields filled from get_base_active's answer (the server in use, if any). */
 export function formFromActive(active) {
@@ -12,6 +14,8 @@ export function formFromActive(active) {
     base: active.base ?? '',
     utilisateur: active.utilisateur ?? '',
     mot_de_passe: '',
+    connexion_non_verifiee: active.connexion_non_verifiee === true,
+    certificat_ca: active.certificat_ca ?? '',
   };
 }
 
@@ -35,7 +39,21 @@ export function serverArgs(form) {
     base: form.base.trim(),
     utilisateur: form.utilisateur.trim(),
     mot_de_passe: form.mot_de_passe,
+    connexion_non_verifiee: form.connexion_non_verifiee,
+    certificat_ca: form.certificat_ca.trim(),
   };
+}
+
+export const UNVERIFIED_WARNING =
+  'Attention : sans vérification, le mot de passe et les données peuvent circuler en clair sur le réseau, et un '
+  + 'autre ordinateur peut se faire passer pour le serveur. À réserver à un réseau local de confiance.';
+
+/** How the fields' connection will be protected, as the dialog says it. */
+export function securityLabel(form) {
+  if (form.hote.trim().startsWith('/')) return "Connexion locale par socket : le chiffrement TLS ne s'y applique pas.";
+  if (form.connexion_non_verifiee) return 'Connexion non vérifiée : le mot de passe peut circuler en clair.';
+  const ca = form.certificat_ca.trim();
+  return `Connexion chiffrée et vérifiée (TLS, certificat signé par ${ca ? `l'autorité « ${ca} »` : 'une autorité du système'}).`;
 }
 
 /** The engine in use, as the dialog and the settings show it. */
