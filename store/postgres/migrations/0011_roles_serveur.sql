@@ -60,12 +60,15 @@ BEGIN
 
   FOR t IN
     SELECT c.oid::regclass AS name, c.relname, c.relkind FROM pg_class c
-    WHERE c.relnamespace = here_oid AND c.relkind IN ('r', 'p', 'S')
+    WHERE c.relnamespace = here_oid AND c.relkind IN ('r', 'p', 'S', 'v')
       AND pg_has_role(c.relowner, 'USAGE')
   LOOP
     EXECUTE format('REVOKE ALL ON %s FROM tamarel_poste', t.name);
     IF t.relkind = 'S' THEN
       EXECUTE format('GRANT USAGE, SELECT ON SEQUENCE %s TO tamarel_poste', t.name);
+    ELSIF t.relkind = 'v' THEN
+      -- A view is read with its owner's rights: reading it is all it offers.
+      EXECUTE format('GRANT SELECT ON %s TO tamarel_poste', t.name);
     ELSIF t.relname = 'tamarel_schema' OR t.relname LIKE 'soldes_jour%' OR t.relname LIKE '%ancre%' THEN
       -- Changed by the steps, or by triggers alone: the version, the daily
       -- fold and what its guards keep beside it, the chain's anchor.
