@@ -1,0 +1,16 @@
+// The daily fold (soldes_jour) of a copy, made again from its own lines.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "core/result.h"
+
+namespace backup {
+
+// Replaces every row of `db`'s soldes_jour by the sums, per day and
+// account, of the lines of its validated vouchers, in one transaction: a
+// copy's fold is never taken on trust, since its figures feed every report.
+// Fails with SQLite's message; the table is then unchanged.
+Result<void> rebuild_daily_fold(sqlite3* db);
+
+}  // namespace backup
