@@ -25,6 +25,16 @@ bool over_the_books(store::OpenBooks& books, const std::string& path) {
   return file != nullptr && backup::is_books_file(backup::database_file(*file), path);
 }
 
+// `document` written at `path` in `format`: the path, or the first error.
+// The books are drawn under their lock, the file is written without it: a
+// slow disk or a pipe at `path` then holds this worker alone, never the
+// commands of the main thread.
+Result<Json> written_to(const Result<Document>& document, const std::string& format, const std::string& path) {
+  if (!document) return make_error(document.error());
+  if (auto written = write_report_file(*document, format, path); !written) return make_error(written.error());
+  return Json(path);
+}
+
 // exporter_rapport: the save dialog first (main thread, answered later),
 // then the report drawn and written where the user chose, on a worker.
 Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs, bridge::Background& background,
@@ -38,9 +48,10 @@ Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs,
     background.spawn([&books, request, reply, path = *path] {
       // Worker thread.
       if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
-      reply(books.with_session([&](store::Session& session) {
-        return any_engine::export_to(session, request, path, kCompanyName, backup::local_date());
-      }));
+      auto document = books.with_session([&](store::Session& session) {
+        return any_engine::report_document(session, request, kCompanyName, backup::local_date());
+      });
+      reply(written_to(document, request.format, path));
     });
   });
   return {};
@@ -62,8 +73,9 @@ Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs
     background.spawn([&books, id, reply, path = *path] {
       // Worker thread.
       if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
-      reply(books.with_session(
-          [&](store::Session& session) { return any_engine::export_invoice_to(session, id, path, kCompanyName); }));
+      auto document = books.with_session(
+          [&](store::Session& session) { return any_engine::invoice_document(session, id, kCompanyName); });
+      reply(written_to(document, "pdf", path));
     });
   });
   return {};

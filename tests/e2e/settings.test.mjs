@@ -149,7 +149,7 @@ describe('settings: backups and CSV export', () => {
     await driver.findElement(byText('button', 'Exporter CSV')).click();
     const dialog = await findWindow('Exporter les articles');
     await typePathInto(dialog, target);
-    await driver.wait(async () => (await messageText('.table-toolbar [role="status"]')) !== null, 10000, 'no result shown');
+    await driver.wait(async () => (await messageText('.table-toolbar .file-message-ok')) !== null, 10000, 'no result shown');
     assert.equal(await messageText('.table-toolbar [role="status"]'), `Liste exportée : ${target}`);
     await waitForPaint(driver);
     await app.screenshot('stock-exported');
