@@ -18,6 +18,9 @@ import { findWindow, screenPng, typePathInto, windowShown } from './lib/native.m
 const DAMAGED_TEXT =
   "Cette sauvegarde est endommagée (contrôle d'intégrité en échec) : la restauration est annulée, vos données sont inchangées.";
 
+const PIPE_TEXT = "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) : la restauration est "
+  + "annulée. Rien n'a été modifié.";
+
 const ARTICLES = [
   { code: 'RIZ-25', nom: 'Riz; sac "25 kg"', quantite: 12, seuil_min: 5, prix_unitaire: 18500, categorie: 'Alimentation' },
   { code: 'HUI-01', nom: 'Huile\nde palme', quantite: 3, seuil_min: 4, prix_unitaire: 1250, categorie: 'Alimentation' },
@@ -118,6 +121,19 @@ describe('settings: backups and CSV export', () => {
     assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
     assert.equal(await driver.executeScript(() => window.__notReloaded), true);
     assert.equal(sqlite(join(app.workdir, 'tamarel.db'), 'PRAGMA integrity_check'), 'ok');
+    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
+  });
+
+  test('"Restaurer" refuses a named pipe at once, and the window goes on answering', async () => {
+    await openSettings();
+    const pipe = join(files, 'tube.db');
+    execFileSync('mkfifo', [pipe]);
+    await driver.findElement(byText('button', 'Restaurer')).click();
+    await typePathInto(await findWindow('Restaurer une sauvegarde'), pipe, { open: true });
+    await driver.wait(async () => (await messageText('[role="dialog"] [role="alert"]')) !== null, 10000, 'no refusal shown');
+    assert.equal(await messageText('[role="dialog"] [role="alert"]'), PIPE_TEXT);
+    assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
+    assert.equal(await driver.executeScript(() => window.__notReloaded), true);
     assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
   });
 
