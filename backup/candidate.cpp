@@ -120,6 +120,7 @@ Result<void> check_journal(sqlite3* db) {
   for (const ledger::UnbalancedPiece& piece : check->pieces_desequilibrees) {
     if (piece.validee) return refused("La pièce validée " + piece.piece + " de la sauvegarde n'est pas équilibrée.");
   }
+  if (!check->ok()) return refused("Le journal de la sauvegarde ne passe pas la vérification du journal.");
   return {};
 }
 
@@ -155,10 +156,12 @@ Result<store::Connection> prepare_candidate(const std::string& path, const std::
     }
     if (auto same = check_schema(db, store::latest_schema_version()); !same) return make_error(same.error());
   }
-  if (auto journal = check_journal(db); !journal) return make_error(journal.error());
+  // The fold first: the journal check compares it with the lines, and a
+  // copy's fold is made again rather than taken as it came.
   if (auto folded = rebuild_daily_fold(db); !folded) {
     return refused("Les soldes journaliers de la sauvegarde n'ont pas pu être recalculés (" + folded.error() + ").");
   }
+  if (auto journal = check_journal(db); !journal) return make_error(journal.error());
   return work;
 }
 

@@ -7,10 +7,11 @@
 
 namespace backup {
 
-// Replaces every row of `db`'s soldes_jour by the sums, per day and
-// account, of the lines of its validated vouchers, in one transaction: a
-// copy's fold is never taken on trust, since its figures feed every report.
-// Fails with SQLite's message; the table is then unchanged.
+// Makes every row of `db`'s soldes_jour the sum, per day and account, of
+// the lines of its validated vouchers, in one transaction: a copy's fold is
+// never taken on trust, since its figures feed every report. A row without
+// validated lines is left at zero (rows are never deleted). Fails with
+// SQLite's message; the table is then unchanged.
 Result<void> rebuild_daily_fold(sqlite3* db);
 
 }  // namespace backup

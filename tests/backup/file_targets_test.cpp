@@ -40,7 +40,11 @@ class QueuedBackground : public bridge::Background {
  public:
   void spawn(std::function<void()> task) override { tasks.push_back(std::move(task)); }
   void run_all() {
-    while (!tasks.empty()) std::exchange(tasks, {}).front()();
+    while (!tasks.empty()) {
+      auto task = std::move(tasks.front());
+      tasks.pop_front();
+      task();
+    }
   }
   std::deque<std::function<void()>> tasks;
 };

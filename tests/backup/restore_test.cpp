@@ -114,9 +114,10 @@ TEST_F(Restore, RebuildsTheDailyFoldFromTheCopysValidatedLines) {
                 "INSERT INTO soldes_jour VALUES ('2026-01-01', '512', 5000000, 0);");
   auto restored = backup::restore_copy(*db, copy, keep_as);
   ASSERT_TRUE(restored.ok()) << restored.error();
+  // The forged row is brought to what its (absent) lines sum to: nothing.
   EXPECT_EQ(query_text(path, "SELECT group_concat(date || ' ' || compte || ' ' || debit || ' ' || credit, ', ') "
                              "FROM (SELECT * FROM soldes_jour ORDER BY date, compte)"),
-            "2026-03-02 401 0.0 25000.0, 2026-03-02 601 25000.0 0.0");
+            "2026-01-01 512 0.0 0.0, 2026-03-02 401 0.0 25000.0, 2026-03-02 601 25000.0 0.0");
   // The working copy made for the checks is gone; the kept books remain.
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(keep_as.parent_path())) {
