@@ -27,11 +27,6 @@ RegularFile::~RegularFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Result<RegularFile> open_regular_file(const std::string& path, std::uint64_t max_size) {
-  FileProblem ignored = FileProblem::none;
-  return open_regular_file(path, max_size, ignored);
-}
-
 Result<RegularFile> open_regular_file(const std::string& path, std::uint64_t max_size, FileProblem& problem) {
   problem = FileProblem::none;
   // O_NONBLOCK: opening a pipe for reading must not wait for a writer.
@@ -40,7 +35,7 @@ Result<RegularFile> open_regular_file(const std::string& path, std::uint64_t max
     if (errno == ENOENT || errno == ENOTDIR) return fail(problem, FileProblem::missing, named(path, "n'existe pas."));
     return fail(problem, FileProblem::unreadable, named(path, "ne peut pas être ouvert."));
   }
-  RegularFile file(fd, 0);
+  RegularFile file(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0) return fail(problem, FileProblem::unreadable, named(path, "ne peut pas être lu."));
   if (!S_ISREG(info.st_mode)) {
@@ -52,7 +47,6 @@ Result<RegularFile> open_regular_file(const std::string& path, std::uint64_t max
   }
   // A regular file never blocks; reads may wait for the disk as usual.
   (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file.size_ = static_cast<std::uint64_t>(info.st_size);
   return file;
 }
 

@@ -11,34 +11,28 @@
 
 namespace core {
 
-enum class FileProblem;
+// What went wrong, for callers that word their own refusal.
+enum class FileProblem { none, missing, not_regular, too_large, unreadable };
 
 // An open regular file; closes it when destroyed.
 class RegularFile {
  public:
-  RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+  RegularFile(RegularFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   RegularFile& operator=(RegularFile&&) = delete;
   ~RegularFile();
 
   int fd() const { return fd_; }
-  // The size fstat gave when the file was opened.
-  std::uint64_t size() const { return size_; }
 
  private:
   friend Result<RegularFile> open_regular_file(const std::string&, std::uint64_t, FileProblem&);
-  RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  explicit RegularFile(int fd) : fd_(fd) {}
   int fd_;
-  std::uint64_t size_;
 };
-
-// What went wrong, for callers that word their own refusal.
-enum class FileProblem { none, missing, not_regular, too_large, unreadable };
 
 // Opens `path` (following symbolic links) for reading without blocking,
 // then keeps it only if it is a regular file of at most `max_size` bytes.
-// Fails with a French sentence naming the file; `problem`, when given,
-// receives the kind of failure.
-Result<RegularFile> open_regular_file(const std::string& path, std::uint64_t max_size);
+// Fails with a French sentence naming the file; `problem` receives the kind
+// of failure (none on success).
 Result<RegularFile> open_regular_file(const std::string& path, std::uint64_t max_size, FileProblem& problem);
 
 // The whole contents of `file`, read from its start, at most `max_size`
