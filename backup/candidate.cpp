@@ -150,16 +150,16 @@ Result<store::Connection> prepare_candidate(const std::string& path, const std::
   auto version = checked_version(db);
   if (!version) return make_error(version.error());
   if (auto same = check_schema(db, *version); !same) return make_error(same.error());
+  // The fold is made again before the upgrade: the steps that follow may
+  // leave its rows to validation alone.
+  if (auto folded = rebuild_daily_fold(db); !folded) {
+    return refused("Les soldes journaliers de la sauvegarde n'ont pas pu être recalculés (" + folded.error() + ").");
+  }
   if (*version < store::latest_schema_version()) {
     if (auto upgraded = store::migrate(db); !upgraded) {
       return refused("La sauvegarde n'a pas pu être mise à niveau (" + upgraded.error() + ").");
     }
     if (auto same = check_schema(db, store::latest_schema_version()); !same) return make_error(same.error());
-  }
-  // The fold first: the journal check compares it with the lines, and a
-  // copy's fold is made again rather than taken as it came.
-  if (auto folded = rebuild_daily_fold(db); !folded) {
-    return refused("Les soldes journaliers de la sauvegarde n'ont pas pu être recalculés (" + folded.error() + ").");
   }
   if (auto journal = check_journal(db); !journal) return make_error(journal.error());
   return work;

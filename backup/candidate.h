@@ -21,9 +21,9 @@ inline constexpr std::uint64_t kMaxCandidateSize = std::uint64_t{8} << 30;
 // that working copy, in order: SQLite can read it and its integrity check
 // answers "ok"; its schema version is not newer than this program's; its
 // schema is exactly the one this program creates at that version (tables,
-// columns, indexes, triggers, views, nothing more); the missing steps run;
-// the schema is exactly the current one; the daily fold is rebuilt from its
-// validated lines; the ledger's journal check passes. Answers the open
+// columns, indexes, triggers, views, nothing more); the daily fold is
+// rebuilt from its validated lines; the missing steps run; the schema is
+// exactly the current one; the ledger's journal check passes. Answers the open
 // working copy. Fails with a French sentence that ends by saying nothing
 // was changed (kForeignFile and kDamagedFile among them). The caller
 // removes `work_file` and its companions (WorkFile does).
