@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bridge/runtime_config.h"
+#include "app/background_host.h"
 #include "app/file_dialogs_host.h"
 #include "app/page_request.h"
 #include "app/update_host.h"
@@ -76,6 +77,8 @@ Result<std::unique_ptr<App>> AppBuilder::build(BuildInputs inputs, const Platfor
   std::unique_ptr<App> app(new App(inputs, std::move(*platform), std::move(listeners_)));
   // Commands that ask the user for a file reach the platform's dialogs.
   state_.manage<shell::FileDialogs>(std::make_unique<FileDialogsHost>(app->platform()));
+  // Commands that copy or write files do it on the worker pool.
+  state_.manage<bridge::Background>(std::make_unique<BackgroundHost>(app->workers()));
   bridge::RuntimeConfig config{app->settings_.identity.product_name, core::to_string(app->settings_.identity.version),
                                app->settings_.page.origin, app->settings_.services.open_scope_source};
   auto runtime =

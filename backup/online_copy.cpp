@@ -1,5 +1,7 @@
 #include "backup/online_copy.h"
 
+#include "backup/books_files.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -26,17 +28,6 @@ struct BackupFinisher {
 using BackupHandle = std::unique_ptr<sqlite3_backup, BackupFinisher>;
 
 bool is_lock_wait(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-
-// True when `a` and `b` name one file (an existing one, or one path spelled
-// two ways); false when that cannot be told.
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (fs::equivalent(a, b, error)) return true;
-  const fs::path first = fs::weakly_canonical(a, error);
-  if (error) return false;
-  const fs::path second = fs::weakly_canonical(b, error);
-  return !error && first == second;
-}
 
 // Steps `backup` to the end. `lock_for_step` gives the lock to hold around
 // each step (the source's or the destination's connection lock). After
@@ -78,7 +69,7 @@ std::string database_file(store::DbConnection& db) {
 
 Result<void> write_copy(store::DbConnection& db, const std::string& path) {
   const std::string source_file = database_file(db);
-  if (!source_file.empty() && same_file(source_file, path)) {
+  if (is_books_file(source_file, path)) {
     return make_error("La copie ne peut pas remplacer la base ouverte elle-même : choisissez un autre fichier.");
   }
   const std::string partial = path + ".partiel";

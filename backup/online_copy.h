@@ -20,7 +20,8 @@ std::string database_file(store::DbConnection& db);
 // program's own commands go on between them; a copy restarted over and over
 // by another process's writes finishes in one step at the end. The copy is
 // written beside `path` first and renamed over it when complete, so a failed
-// copy leaves no half-written file. Refuses the open database's own file.
+// copy leaves no half-written file. Refuses the open database and its
+// companion files (is_books_file).
 // Fails with a French text naming the cause.
 Result<void> write_copy(store::DbConnection& db, const std::string& path);
 

@@ -1,8 +1,10 @@
 #include "bridge/file_command_table.h"
 
 #include "backup/backup_folder.h"
+#include "backup/books_files.h"
 #include "backup/online_copy.h"
 #include "backup/restore.h"
+#include "bridge/background.h"
 #include "shell/file_dialog.h"
 #include "store/database.h"
 
@@ -23,26 +25,33 @@ Result<Json> path_or_error(const Result<void>& done, const std::string& path) {
   return Json(path);
 }
 
-// The commands below run on the main thread; so do the dialogs' answers,
-// and the copies they start (a copy of the books takes milliseconds).
+// The commands below and the dialogs' answers run on the main thread; the
+// copies, checks and files they start run on a worker (Background), which
+// answers through the Reply.
 
-Result<void> save_database(DbConnection& db, FileDialogs& dialogs, Reply reply) {
+Result<void> save_database(DbConnection& db, FileDialogs& dialogs, Background& background, Reply reply) {
   shell::FileDialog dialog{"Sauvegarder la base de données", backup::dated_copy_name(backup::local_date()),
                            {kDatabaseFiles}};
-  dialogs.choose_file_to_save(dialog, [&db, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_save(dialog, [&db, &background, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    reply(path_or_error(backup::write_copy(db, *path), *path));
+    background.spawn([&db, reply, path = *path] {
+      // Worker thread.
+      reply(path_or_error(backup::write_copy(db, path), path));
+    });
   });
   return {};
 }
 
-Result<void> restore_database(DbConnection& db, FileDialogs& dialogs, Reply reply) {
+Result<void> restore_database(DbConnection& db, FileDialogs& dialogs, Background& background, Reply reply) {
   shell::FileDialog dialog{"Restaurer une sauvegarde", "", {kDatabaseFiles, kAllFiles}};
-  dialogs.choose_file_to_open(dialog, [&db, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_open(dialog, [&db, &background, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    const auto keep_as = backup::backup_folder(backup::database_file(db)) /
-                         backup::pre_restore_copy_name(backup::local_date(), backup::local_time_of_day());
-    reply(path_or_error(backup::restore_copy(db, *path, keep_as), *path));
+    background.spawn([&db, reply, path = *path] {
+      // Worker thread.
+      const auto keep_as = backup::backup_folder(backup::database_file(db)) /
+                           backup::pre_restore_copy_name(backup::local_date(), backup::local_time_of_day());
+      reply(path_or_error(backup::restore_copy(db, path, keep_as), path));
+    });
   });
   return {};
 }
@@ -55,14 +64,19 @@ Result<Json> list_backups(DbConnection& db) {
   return copies;
 }
 
-Result<void> export_list(DbConnection& db, FileDialogs& dialogs, const exports::ListName& list, Reply reply) {
+Result<void> export_list(DbConnection& db, FileDialogs& dialogs, Background& background, const exports::ListName& list,
+                         Reply reply) {
   shell::FileDialog dialog{exports::dialog_title(list), exports::suggested_file_name(list, backup::local_date()),
                            {kCsvFiles}};
-  dialogs.choose_file_to_save(dialog, [&db, list, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_save(dialog, [&db, &background, list, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    auto document = exports::list_csv(db, list);
-    if (!document) return reply(make_error(document.error()));
-    reply(path_or_error(exports::write_file(*path, *document), *path));
+    background.spawn([&db, list, reply, path = *path] {
+      // Worker thread.
+      if (backup::is_books_file(backup::database_file(db), path)) return reply(make_error(backup::kExportOverBooks));
+      auto document = exports::list_csv(db, list);
+      if (!document) return reply(make_error(document.error()));
+      reply(path_or_error(exports::write_file(path, *document), path));
+    });
   });
   return {};
 }
@@ -70,11 +84,13 @@ Result<void> export_list(DbConnection& db, FileDialogs& dialogs, const exports::
 }  // namespace
 
 void add_file_commands(CommandTable& table) {
-  table.add_function("sauvegarder_base", &save_database, State<DbConnection>{}, State<FileDialogs>{}, Later{});
-  table.add_function("restaurer_base", &restore_database, State<DbConnection>{}, State<FileDialogs>{}, Later{});
+  table.add_function("sauvegarder_base", &save_database, State<DbConnection>{}, State<FileDialogs>{},
+                     State<Background>{}, Later{});
+  table.add_function("restaurer_base", &restore_database, State<DbConnection>{}, State<FileDialogs>{},
+                     State<Background>{}, Later{});
   table.add_function("lister_sauvegardes", &list_backups, State<DbConnection>{});
   table.add_function("exporter_liste", &export_list, State<DbConnection>{}, State<FileDialogs>{},
-                     Arg<exports::ListName>{"liste"}, Later{});
+                     State<Background>{}, Arg<exports::ListName>{"liste"}, Later{});
 }
 
 void add_shared_file_commands(CommandTable& table) {

@@ -18,7 +18,8 @@ struct FromJson<exports::ListName> {
 };
 
 // Adds to `table`, each taking the shared store::DbConnection and
-// shell::FileDialogs:
+// shell::FileDialogs; the three with a dialog do their work on the shared
+// bridge::Background and answer from there:
 //   sauvegarder_base   save dialog (tamarel-AAAA-MM-JJ.db), then an online
 //                      copy of the open database → path | null
 //   restaurer_base     open dialog, then restore_copy with the current books
@@ -26,7 +27,8 @@ struct FromJson<exports::ListName> {
 //   lister_sauvegardes the copies in sauvegardes/ → [{nom, taille}], newest
 //                      first
 //   exporter_liste     key `liste` ("articles" | "achats" | "ecritures"): save
-//                      dialog, then the list's CSV → path | null
+//                      dialog, then the list's CSV → path | null; the open
+//                      database and its companions are refused as targets
 void add_file_commands(CommandTable& table);
 
 // The same four names when the books live on a shared server: the copies

@@ -1,6 +1,9 @@
 #include "reports/command_table.h"
 
 #include "backup/backup_folder.h"
+#include "backup/books_files.h"
+#include "backup/online_copy.h"
+#include "bridge/background.h"
 #include "reports/closing.h"
 #include "reports/export.h"
 #include "reports/invoice.h"
@@ -16,18 +19,40 @@ namespace {
 // company name yet, so the product's.
 constexpr const char* kCompanyName = "Tamarel";
 
+// True when `path` is the open local file or one of its companions.
+bool over_the_books(store::OpenBooks& books, const std::string& path) {
+  store::DbConnection* file = books.local_file();
+  return file != nullptr && backup::is_books_file(backup::database_file(*file), path);
+}
+
+// `document` written at `path` in `format`: the path, or the first error.
+// The books are drawn under their lock, the file is written without it: a
+// slow disk or a pipe at `path` then holds this worker alone, never the
+// commands of the main thread.
+Result<Json> written_to(const Result<Document>& document, const std::string& format, const std::string& path) {
+  if (!document) return make_error(document.error());
+  if (auto written = write_report_file(*document, format, path); !written) return make_error(written.error());
+  return Json(path);
+}
+
 // exporter_rapport: the save dialog first (main thread, answered later),
-// then the report drawn and written where the user chose.
-Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
+// then the report drawn and written where the user chose, on a worker.
+Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs, bridge::Background& background,
+                           const Json& args, bridge::Reply reply) {
   auto request = read_export_request(args);
   if (!request) return make_error(request.error());
   const SaveDialogText text = save_dialog_text(*request);
   shell::FileDialog dialog{text.title, suggested_file_name(*request), {{text.filter_name, {text.pattern}}}};
-  dialogs.choose_file_to_save(dialog, [&books, request = *request, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_save(dialog, [&books, &background, request = *request, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    reply(books.with_session([&](store::Session& session) {
-      return any_engine::export_to(session, request, *path, kCompanyName, backup::local_date());
-    }));
+    background.spawn([&books, request, reply, path = *path] {
+      // Worker thread.
+      if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
+      auto document = books.with_session([&](store::Session& session) {
+        return any_engine::report_document(session, request, kCompanyName, backup::local_date());
+      });
+      reply(written_to(document, request.format, path));
+    });
   });
   return {};
 }
@@ -35,17 +60,23 @@ Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs,
 // exporter_facture: the sale's number names the file the save dialog
 // proposes (a draft or a missing sale is refused before any dialog), then
 // the invoice is drawn and written where the user chose.
-Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs, const Json& args, bridge::Reply reply) {
+Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs, bridge::Background& background,
+                            const Json& args, bridge::Reply reply) {
   auto id = read_invoice_request(args);
   if (!id) return make_error(id.error());
   Result<std::string> name =
       books.with_session([&](store::Session& session) { return any_engine::invoice_file_name(session, *id); });
   if (!name) return make_error(name.error());
   shell::FileDialog dialog{"Exporter la facture", *name, {{"Document PDF (*.pdf)", {"*.pdf"}}}};
-  dialogs.choose_file_to_save(dialog, [&books, id = *id, reply](std::optional<std::string> path) {
+  dialogs.choose_file_to_save(dialog, [&books, &background, id = *id, reply](std::optional<std::string> path) {
     if (!path) return reply(Json(nullptr));
-    reply(books.with_session(
-        [&](store::Session& session) { return any_engine::export_invoice_to(session, id, *path, kCompanyName); }));
+    background.spawn([&books, id, reply, path = *path] {
+      // Worker thread.
+      if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
+      auto document = books.with_session(
+          [&](store::Session& session) { return any_engine::invoice_document(session, id, kCompanyName); });
+      reply(written_to(document, "pdf", path));
+    });
   });
   return {};
 }
@@ -71,9 +102,11 @@ void add_report_commands(bridge::CommandTable& table) {
     });
   }
   table.add_function("exporter_rapport", &export_report, bridge::State<store::OpenBooks>{},
-                     bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
+                     bridge::State<shell::FileDialogs>{}, bridge::State<bridge::Background>{}, bridge::AllArgs{},
+                     bridge::Later{});
   table.add_function("exporter_facture", &export_invoice, bridge::State<store::OpenBooks>{},
-                     bridge::State<shell::FileDialogs>{}, bridge::AllArgs{}, bridge::Later{});
+                     bridge::State<shell::FileDialogs>{}, bridge::State<bridge::Background>{}, bridge::AllArgs{},
+                     bridge::Later{});
 }
 
 }  // namespace reports

@@ -9,12 +9,16 @@
 #include <sstream>
 
 #include "core/json.h"
+#include "core/regular_file.h"
 
 namespace store {
 
 namespace {
 
 constexpr int kVersion = 1;
+
+// The file holds five short fields; anything much larger is not one.
+constexpr std::uint64_t kMaxChoiceFileSize = 64 * 1024;
 
 // What is wrong with a postgresql choice, in French, or "".
 std::string missing_field(const EngineChoice& choice) {
@@ -77,16 +81,20 @@ Result<EngineChoice> parse(const std::string& text) {
 }  // namespace
 
 LoadedChoice read_engine_choice(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {};  // no file: the local file, as always
-    return {EngineChoice{}, "Le fichier " + path +
-                                " n'a pas pu être lu : Tamarel utilise la base locale tamarel.db ; le fichier a été laissé tel quel."};
+  // Read before any window exists: a pipe or a device in its place must
+  // not hold start-up, so only a small regular file is read.
+  core::FileProblem problem = core::FileProblem::none;
+  auto text = core::read_regular_file(path, kMaxChoiceFileSize, problem);
+  if (!text) {
+    if (problem == core::FileProblem::missing) return {};  // no file: the local file, as always
+    if (problem == core::FileProblem::unreadable) {
+      return {EngineChoice{}, "Le fichier " + path +
+                                  " n'a pas pu être lu : Tamarel utilise la base locale tamarel.db ; le fichier a été laissé tel quel."};
+    }
+    return {EngineChoice{}, "Le fichier " + path + " est endommagé (ce n'est pas un petit fichier ordinaire) : Tamarel "
+                                                   "utilise la base locale tamarel.db ; le fichier a été laissé tel quel."};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto parsed = parse(text.str());
+  auto parsed = parse(*text);
   if (!parsed) {
     return {EngineChoice{}, "Le fichier " + path + " est endommagé (" + parsed.error() +
                                 ") : Tamarel utilise la base locale tamarel.db ; le fichier a été laissé tel quel."};

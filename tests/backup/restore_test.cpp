@@ -3,12 +3,15 @@
 // books stay exactly as they were.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "backup/database_check.h"
 #include "backup/online_copy.h"
 #include "backup/restore.h"
+#include "ledger/books.h"
 #include "store/migration.h"
 #include "store/schema.h"
 #include "tests/backup/books.h"
@@ -33,6 +36,25 @@ void run_sql(const std::string& path, const std::string& sql) {
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
   sqlite3_free(message);
   sqlite3_close(db);
+}
+
+// Books at `path` holding one voucher of `amount` FCFA (601 to 401 on
+// 2026-03-02), validated: the chain has one sealed link.
+void make_books_with_a_voucher(const std::string& path, std::int64_t amount) {
+  auto connection = store::open_database(path);
+  ASSERT_TRUE(connection.ok()) << connection.error();
+  const core::Fcfa francs = *core::Fcfa::of(amount);
+  ledger::Piece piece{"2026-03-02", "AC", "Achat de riz", "F-1",
+                      {{"601", "Riz", francs, core::Fcfa{}}, {"401", "Fournisseur", core::Fcfa{}, francs}}};
+  auto id = ledger::add_piece(connection->get(), piece);
+  ASSERT_TRUE(id.ok()) << id.error();
+  auto validated = ledger::validate(connection->get(), {*id});
+  ASSERT_TRUE(validated.ok()) << validated.error();
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Overwrites `length` bytes in the middle of the file with a pattern.
@@ -84,12 +106,24 @@ TEST_F(Restore, AGoodCopyReplacesTheBooksAfterTheCurrentOnesAreKept) {
   EXPECT_EQ(article_count(keep_as.string()), 5);
 }
 
-TEST_F(Restore, AcceptsACopyWithTablesALaterVersionAdded) {
-  const std::string copy = dir.file("later.db");
-  make_books(copy, 2);
-  run_sql(copy, "CREATE TABLE notes_futures (texte TEXT); INSERT INTO notes_futures VALUES ('plus tard');");
-  ASSERT_TRUE(backup::restore_copy(*db, copy, keep_as).ok());
-  EXPECT_EQ(codes(), (std::vector<std::string>{"R0", "R1"}));
+TEST_F(Restore, RebuildsTheDailyFoldFromTheCopysValidatedLines) {
+  const std::string copy = dir.file("fold.db");
+  make_books_with_a_voucher(copy, 25000);
+  // A tool rewrote the fold: every report would show these figures.
+  run_sql(copy, "UPDATE soldes_jour SET debit = 999999 WHERE compte = '601';"
+                "INSERT INTO soldes_jour VALUES ('2026-01-01', '512', 5000000, 0);");
+  auto restored = backup::restore_copy(*db, copy, keep_as);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  // The forged row is brought to what its (absent) lines sum to: nothing.
+  EXPECT_EQ(query_text(path, "SELECT group_concat(date || ' ' || compte || ' ' || debit || ' ' || credit, ', ') "
+                             "FROM (SELECT * FROM soldes_jour ORDER BY date, compte)"),
+            "2026-01-01 512 0.0 0.0, 2026-03-02 401 0.0 25000.0, 2026-03-02 601 25000.0 0.0");
+  // The working copy made for the checks is gone; the kept books remain.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(keep_as.parent_path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"avant.db"});
 }
 
 TEST_F(Restore, BringsACopyFromAnEarlierVersionUpToDate) {
@@ -111,20 +145,29 @@ struct Refusal {
   const char* name;
   std::function<void(const std::string& path)> make;
   const char* text;
+  friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 };
+
+constexpr const char* kNotAFile =
+    "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) : la restauration est annulée. Rien "
+    "n'a été modifié.";
 
 class RestoreRefusal : public Restore, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(RestoreRefusal, LeavesTheBooksAndWritesNothing) {
   const std::string candidate = dir.file("candidate.db");
   GetParam().make(candidate);
-  const auto before = std::filesystem::file_size(path);
+  const std::string before = file_bytes(path);
   auto restored = backup::restore_copy(*db, candidate, keep_as);
   ASSERT_FALSE(restored.ok());
   EXPECT_EQ(restored.error(), GetParam().text);
   EXPECT_EQ(codes(), (std::vector<std::string>{"A0", "A1", "A2", "A3", "A4"}));
-  EXPECT_EQ(std::filesystem::file_size(path), before);
-  EXPECT_FALSE(std::filesystem::exists(keep_as));
+  EXPECT_TRUE(file_bytes(path) == before);
+  // Nothing is left beside the books: no kept copy, no working file.
+  std::error_code none;
+  EXPECT_TRUE(std::filesystem::is_empty(keep_as.parent_path(), none) || none);
+  // The program still opens the file as it is.
+  EXPECT_TRUE(store::open_database(path).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +206,75 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 backup::kForeignFile},
         Refusal{"an_empty_file", [](const std::string& p) { std::ofstream{p}; }, backup::kForeignFile},
-        Refusal{"a_missing_file", [](const std::string&) {}, backup::kForeignFile}),
+        Refusal{"a_missing_file", [](const std::string&) {}, backup::kForeignFile},
+        Refusal{"a_named_pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, kNotAFile},
+        Refusal{"a_link_to_dev_zero",
+                [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, kNotAFile},
+        Refusal{"a_folder", [](const std::string& p) { std::filesystem::create_directory(p); }, kNotAFile},
+        Refusal{"a_trigger_of_its_own",
+                [](const std::string& p) {
+                  make_books_with_a_voucher(p, 1000);
+                  run_sql(p, "CREATE TRIGGER gonfle AFTER INSERT ON ecritures BEGIN "
+                             "UPDATE soldes_jour SET debit = debit * 2; END;");
+                },
+                "La sauvegarde contient un déclencheur inconnu : gonfle. Rien n'a été modifié."},
+        Refusal{"a_dropped_guard",
+                [](const std::string& p) {
+                  make_books(p, 1);
+                  run_sql(p, "DROP TRIGGER ecritures_garde_modification;");
+                },
+                "Il manque à la sauvegarde le déclencheur ecritures_garde_modification. Rien n'a été modifié."},
+        Refusal{"a_guard_rewritten",
+                [](const std::string& p) {
+                  make_books(p, 1);
+                  run_sql(p, "DROP TRIGGER ecritures_garde_modification;"
+                             "CREATE TRIGGER ecritures_garde_modification BEFORE UPDATE ON ecritures "
+                             "WHEN 0 BEGIN SELECT 1; END;");
+                },
+                "Dans la sauvegarde, le déclencheur ecritures_garde_modification n'est pas tel que Tamarel le crée. "
+                "Rien n'a été modifié."},
+        Refusal{"the_fold_as_a_view",
+                [](const std::string& p) {
+                  make_books(p, 1);
+                  run_sql(p, "DROP TABLE soldes_jour;"
+                             "CREATE VIEW soldes_jour AS SELECT '2026-01-01' AS date, '601' AS compte, 1e9 AS debit, "
+                             "0 AS credit;");
+                },
+                "Il manque à la sauvegarde la table soldes_jour. Rien n'a été modifié."},
+        Refusal{"a_table_of_its_own",
+                [](const std::string& p) {
+                  make_books(p, 2);
+                  run_sql(p, "CREATE TABLE notes_futures (texte TEXT);");
+                },
+                "La sauvegarde contient une table inconnue : notes_futures. Rien n'a été modifié."},
+        Refusal{"an_index_of_its_own",
+                [](const std::string& p) {
+                  make_books(p, 2);
+                  run_sql(p, "CREATE INDEX articles_nom ON articles (nom);");
+                },
+                "La sauvegarde contient un index inconnu : articles_nom. Rien n'a été modifié."},
+        Refusal{"a_sealed_line_changed",
+                [](const std::string& p) {
+                  make_books_with_a_voucher(p, 1000);
+                  // A tool that lifted the guard, changed both lines, and put the guard back.
+                  const std::string guard =
+                      query_text(p, "SELECT sql FROM sqlite_master WHERE name = 'ecritures_garde_modification'");
+                  run_sql(p, "DROP TRIGGER ecritures_garde_modification;"
+                             "UPDATE ecritures SET debit = 100 WHERE debit = 1000;"
+                             "UPDATE ecritures SET credit = 100 WHERE credit = 1000;" +
+                                 guard + ";");
+                },
+                "Le journal de la sauvegarde a été altéré : pièce AC-2026-0001 du 2026-03-02 (son contenu (en-tête ou "
+                "lignes) ne correspond plus à son empreinte). Rien n'a été modifié."},
+        Refusal{"an_upgrade_that_fails",
+                [](const std::string& p) {
+                  // Made before the books existed, with a quantity the stock's
+                  // opening movement cannot hold.
+                  for (std::string_view sql : store::kSchema) run_sql(p, std::string(sql));
+                  run_sql(p, "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
+                             "VALUES ('E1', 'Ancien', -9223372036854775808, 0, 10, 'Divers')");
+                },
+                "La sauvegarde n'a pas pu être mise à niveau (0004_trade: integer overflow). Rien n'a été modifié."}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(Restore, RefusesTheOpenFileItself) {

@@ -11,6 +11,7 @@
 #include "backup/backup_folder.h"
 #include "backup/database_check.h"
 #include "bridge/answer_script.h"
+#include "bridge/background.h"
 #include "bridge/file_command_table.h"
 #include "bridge/record_command_table.h"
 #include "bridge/runtime.h"
@@ -41,6 +42,13 @@ class ScriptedDialogs : public shell::FileDialogs {
   shell::FileChoice pending;
 };
 
+// Runs each task at once, on the caller's thread: the answers arrive in the
+// dialog's callback, as the tests read them.
+class InlineBackground : public bridge::Background {
+ public:
+  void spawn(std::function<void()> task) override { task(); }
+};
+
 class FileCommands : public testing::Test {
  protected:
   void SetUp() override {
@@ -49,6 +57,7 @@ class FileCommands : public testing::Test {
     bridge::StateRegistry state;
     db = &state.emplace<store::DbConnection>(std::move(*connection));
     dialogs = static_cast<ScriptedDialogs*>(&state.manage<shell::FileDialogs>(std::make_unique<ScriptedDialogs>()));
+    state.manage<bridge::Background>(std::make_unique<InlineBackground>());
     auto table = bridge::record_commands();
     bridge::add_file_commands(table);
     auto created = bridge::Runtime::create({"Tamarel", "1.0.1", "core://localhost", ".*"}, std::move(state),

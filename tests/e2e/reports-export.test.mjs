@@ -5,20 +5,30 @@
 // shows, figure for figure; the card's download button exports the PDF from
 // the list; a dismissed dialog writes nothing and shows no error.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { By } from 'selenium-webdriver';
 
-import { launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
+import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
 import { parseCsv } from './lib/csv.mjs';
 import { cancelDialog, findWindow, screenPng, typePathInto, windowShown } from './lib/native.mjs';
+
+/** Accepts GTK's "replace the existing file?" question, whose default button is "Remplacer". */
+async function acceptReplace() {
+  await sleep(1000);
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
+}
 import { pdfPagePng, pdfPages, squeeze } from './lib/pdf.mjs';
 import { enterBooks } from './lib/reportBooks.mjs';
 
 const DIALOG = 'Exporter le rapport';
+const IN_PROGRESS = 'Export en cours…';
+const OVER_THE_BOOKS = "Ce fichier fait partie de la base de données ouverte : l'export ne peut pas le remplacer. "
+  + 'Choisissez un autre fichier ; rien n\'a été écrit.';
 const APRIL = 'Du 01/04/2026 au 30/04/2026';
 
 /** The report sheet's body rows as shown: cell texts, spaces made plain. */
@@ -109,7 +119,7 @@ describe('reports exported through the native save dialog', () => {
       await screenPng(shot);
     }
     await typePathInto(dialog, target);
-    await driver.wait(async () => (await message(driver)) !== null, 15000, 'no confirmation shown');
+    await driver.wait(async () => ![null, IN_PROGRESS].includes(await message(driver)), 15000, 'no confirmation shown');
     assert.equal(await message(driver), `Rapport enregistré : ${target}`);
     assert.equal(await windowShown(DIALOG), false);
   }
@@ -194,5 +204,42 @@ describe('reports exported through the native save dialog', () => {
       assert.deepEqual(await driver.executeScript(() => [...document.querySelectorAll('[role="alert"]')].map((e) => e.textContent)), []);
       assert.deepEqual(readdirSync(files).sort(), before);
     }
+  });
+
+  test('the open books and their companion files are refused as a target, and stay as they were', async () => {
+    const books = join(app.workdir, 'tamarel.db');
+    const before = readFileSync(books);
+    await open('Balance générale');
+    for (const target of [books, `${books}-journal`]) {
+      const replacing = existsSync(target);
+      await driver.findElement(By.css('.report-export-csv')).click();
+      await typePathInto(await findWindow(DIALOG), target);
+      if (replacing) await acceptReplace();
+      await driver.wait(async () => ![null, IN_PROGRESS].includes(await message(driver)), 15000, 'no answer shown');
+      assert.equal(await message(driver), OVER_THE_BOOKS, target);
+    }
+    assert.ok(readFileSync(books).equals(before), 'the books changed');
+    assert.equal(existsSync(`${books}-journal`), false);
+    assert.equal(execFileSync('sqlite3', [books, 'PRAGMA integrity_check'], { encoding: 'utf8' }).trim(), 'ok');
+    assert.ok((await invoke(driver, 'get_articles')).ok, 'the program stopped answering');
+  });
+
+  test('the window keeps answering while an export waits on its file', async () => {
+    // A pipe nobody reads: writing the report waits until the test reads it.
+    const pipe = join(files, 'tube.csv');
+    execFileSync('mkfifo', [pipe]);
+    await open('Balance générale');
+    await driver.findElement(By.css('.report-export-csv')).click();
+    await typePathInto(await findWindow(DIALOG), pipe);
+    await acceptReplace();
+    await driver.wait(async () => !(await windowShown(DIALOG)), 10000, 'the dialog stayed open');
+    assert.equal(await message(driver), IN_PROGRESS);
+    const answered = await invoke(driver, 'get_articles');
+    assert.ok(answered.ok, `another command did not answer: ${JSON.stringify(answered)}`);
+    assert.equal(await message(driver), IN_PROGRESS);
+    const written = execFileSync('cat', [pipe], { timeout: 20000 });
+    assert.deepEqual([...written.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    await driver.wait(async () => (await message(driver)) !== IN_PROGRESS, 15000, 'no confirmation shown');
+    assert.equal(await message(driver), `Rapport enregistré : ${pipe}`);
   });
 });

@@ -18,6 +18,9 @@ import { findWindow, screenPng, typePathInto, windowShown } from './lib/native.m
 const DAMAGED_TEXT =
   "Cette sauvegarde est endommagée (contrôle d'intégrité en échec) : la restauration est annulée, vos données sont inchangées.";
 
+const PIPE_TEXT = "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) : la restauration est "
+  + "annulée. Rien n'a été modifié.";
+
 const ARTICLES = [
   { code: 'RIZ-25', nom: 'Riz; sac "25 kg"', quantite: 12, seuil_min: 5, prix_unitaire: 18500, categorie: 'Alimentation' },
   { code: 'HUI-01', nom: 'Huile\nde palme', quantite: 3, seuil_min: 4, prix_unitaire: 1250, categorie: 'Alimentation' },
@@ -121,6 +124,19 @@ describe('settings: backups and CSV export', () => {
     assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
   });
 
+  test('"Restaurer" refuses a named pipe at once, and the window goes on answering', async () => {
+    await openSettings();
+    const pipe = join(files, 'tube.db');
+    execFileSync('mkfifo', [pipe]);
+    await driver.findElement(byText('button', 'Restaurer')).click();
+    await typePathInto(await findWindow('Restaurer une sauvegarde'), pipe, { open: true });
+    await driver.wait(async () => (await messageText('[role="dialog"] [role="alert"]')) !== null, 10000, 'no refusal shown');
+    assert.equal(await messageText('[role="dialog"] [role="alert"]'), PIPE_TEXT);
+    assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
+    assert.equal(await driver.executeScript(() => window.__notReloaded), true);
+    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
+  });
+
   test('"Restaurer" puts a good copy back, keeps the replaced books, and reloads the page', async () => {
     const extra = { ...ARTICLES[2], code: 'EXTRA-9', nom: 'Ajouté après la sauvegarde' };
     assert.deepEqual(await invoke(driver, 'add_article', { article: extra }), { ok: 'Article ajouté avec succès' });
@@ -149,7 +165,7 @@ describe('settings: backups and CSV export', () => {
     await driver.findElement(byText('button', 'Exporter CSV')).click();
     const dialog = await findWindow('Exporter les articles');
     await typePathInto(dialog, target);
-    await driver.wait(async () => (await messageText('.table-toolbar [role="status"]')) !== null, 10000, 'no result shown');
+    await driver.wait(async () => (await messageText('.table-toolbar .file-message-ok')) !== null, 10000, 'no result shown');
     assert.equal(await messageText('.table-toolbar [role="status"]'), `Liste exportée : ${target}`);
     await waitForPaint(driver);
     await app.screenshot('stock-exported');

@@ -3,10 +3,12 @@
 // with status 0.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -162,6 +164,28 @@ TEST_F(StartupTest, DamagedChoiceFileOpensTheLocalFileAndIsReported) {
   EXPECT_TRUE(tables_of(workdir() / "tamarel.db").count("pieces"));
   std::ifstream in(choice);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "{\"version\": 1, \"engine\": ");
+}
+
+// A choice file that is not a file at all (a pipe nobody writes, a link to
+// a device that never ends): start-up goes on to the local file at once and
+// reports the damage; the thing is left where it was.
+TEST_F(StartupTest, ChoiceFileThatIsNotAFileOpensTheLocalFileAndIsReported) {
+  const fs::path choice = workdir() / "base-partagee.json";
+  for (const auto& make : {std::function<void()>([&] { ASSERT_EQ(mkfifo(choice.c_str(), 0600), 0); }),
+                           std::function<void()>([&] { fs::create_symlink("/dev/zero", choice); })}) {
+    fs::remove(choice);
+    fs::remove(workdir() / "tamarel.db");
+    make();
+    Child child(TAMAREL_BINARY, {}, environment(std::nullopt), workdir());
+    auto exit = child.wait(30s);
+    ASSERT_TRUE(exit) << "start-up is held by the choice file";
+    EXPECT_EQ(exit->status, 101);
+    const std::string report = child.stderr_text();
+    EXPECT_NE(report.find("base-partagee.json est endommagé"), std::string::npos) << report;
+    EXPECT_NE(report.find(kStartupReport), std::string::npos) << report;
+    EXPECT_TRUE(tables_of(workdir() / "tamarel.db").count("pieces"));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(choice)));
+  }
 }
 
 // No choice file: the local file, as always, and no choice file written.

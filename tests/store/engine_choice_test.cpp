@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "pg_schema.h"
@@ -102,6 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
                 "le port doit être un nombre de 1 à 65535"},
         Damaged{"NoUser", R"({"version": 1, "engine": "postgresql", "host": "h", "port": 5432, "database": "t"})",
                 "l'utilisateur manque"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Start-up reads the choice before any window exists: whatever stands in
+// its place, the read returns at once with the local file and a report, and
+// leaves the thing where it was.
+struct NotAFile {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  friend void PrintTo(const NotAFile& thing, std::ostream* out) { *out << thing.name; }
+};
+
+class ChoiceThatIsNotAFile : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(ChoiceThatIsNotAFile, IsTheLocalFileReportedAsDamaged) {
+  store_test::TempDir dir;
+  const std::string path = dir.file("base-partagee.json");
+  GetParam().make(path);
+  const auto loaded = store::read_engine_choice(path);
+  EXPECT_EQ(loaded.choice, EngineChoice{});
+  ASSERT_TRUE(loaded.damage);
+  EXPECT_EQ(*loaded.damage, "Le fichier " + path +
+                                " est endommagé (ce n'est pas un petit fichier ordinaire) : Tamarel utilise la base "
+                                "locale tamarel.db ; le fichier a été laissé tel quel.");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChoiceThatIsNotAFile,
+    ::testing::Values(
+        NotAFile{"NamedPipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        NotAFile{"LinkToDevZero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        NotAFile{"Folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        NotAFile{"HugeFile",
+                 [](const std::string& p) {
+                   write_text(p, R"({"version": 1, "engine": "local", "x": ")" + std::string(100000, 'x') + "\"}");
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Names full of quotes, spaces and backslashes reach the server as they are:

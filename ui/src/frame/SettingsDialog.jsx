@@ -14,8 +14,8 @@ const RELOAD_DELAY_MS = 1500;
  * Takes `onClose`; a click on the overlay or on "Fermer" closes it.
  */
 export function SettingsDialog({ onClose }) {
-  const save = useFileCommand('sauvegarder_base', 'Sauvegarde enregistrée');
-  const restore = useFileCommand('restaurer_base', 'Données restaurées depuis');
+  const save = useFileCommand('sauvegarder_base', 'Sauvegarde enregistrée', 'Sauvegarde en cours…');
+  const restore = useFileCommand('restaurer_base', 'Données restaurées depuis', 'Restauration en cours…');
   const [last, setLast] = useState(null);  // the action whose result is shown
   const [copies, setCopies] = useState(null);
   const [sharedOpen, setSharedOpen] = useState(false);

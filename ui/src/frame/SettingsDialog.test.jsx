@@ -101,6 +101,23 @@ describe('settings dialog', { timeout: 20000 }, () => {
     expect(document.querySelectorAll('.file-message')).toHaveLength(1);
   });
 
+  it.each([
+    ['Sauvegarder', 'sauvegarder_base', 'Sauvegarde en cours…'],
+    ['Restaurer', 'restaurer_base', 'Restauration en cours…'],
+  ])('"%s" says the work is under way until the core answers', async (button, command, progress) => {
+    let answer;
+    coreWith({ lister_sauvegardes: [] });
+    const records = invokeCommand.getMockImplementation();
+    invokeCommand.mockImplementation((cmd, args) => (cmd === command
+      ? new Promise((resolve, reject) => { answer = reject; }) : records(cmd, args)));
+    const dialog = openSettings();
+    fireEvent.click(dialog.getByRole('button', { name: button }));
+    await waitFor(() => expect(dialog.getByRole('status').textContent).toBe(progress));
+    answer('Refusé');
+    await waitFor(() => expect(dialog.getByRole('alert').textContent).toBe('Refusé'));
+    expect(dialog.queryByRole('status')).toBeNull();
+  });
+
   it('keeps both buttons disabled while a dialog is up, so a second click starts nothing', async () => {
     let answer;
     coreWith({ lister_sauvegardes: [] });

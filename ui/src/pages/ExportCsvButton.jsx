@@ -8,7 +8,7 @@ import { useFileCommand } from '../files/useFileCommand.js';
  * file the user picks in the native save dialog.
  */
 export function ExportCsvButton({ liste }) {
-  const exporter = useFileCommand('exporter_liste', 'Liste exportée');
+  const exporter = useFileCommand('exporter_liste', 'Liste exportée', 'Export en cours…');
   return (
     <div class="table-toolbar">
       <FileMessage message={exporter.message} />

@@ -47,4 +47,16 @@ describe('CSV export of the lists', { timeout: 20000 }, () => {
     await waitFor(() => expect(screen.getByRole('button', { name: 'Exporter CSV' }).disabled).toBe(false));
     expect(document.querySelector('.file-message')?.textContent ?? null).toBe(text);
   });
+
+  it('says the export is under way until the core answers', async () => {
+    let answer;
+    const records = createFakeCore();
+    invokeCommand.mockImplementation((cmd, args) => (cmd === 'exporter_liste'
+      ? new Promise((resolve) => { answer = resolve; }) : records.invoke(cmd, args)));
+    render(<Stock />);
+    fireEvent.click(screen.getByRole('button', { name: 'Exporter CSV' }));
+    await waitFor(() => expect(document.querySelector('.file-message')?.textContent).toBe('Export en cours…'));
+    answer('/tmp/stock.csv');
+    await waitFor(() => expect(document.querySelector('.file-message')?.textContent).toBe('Liste exportée : /tmp/stock.csv'));
+  });
 });

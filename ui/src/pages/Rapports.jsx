@@ -3,7 +3,7 @@ import { PageHeader } from './PageHeader.jsx';
 import { ReportCard } from './ReportCard.jsx';
 import { navigate, useLocationPath } from '../router/location.js';
 import { KINDS, PERIODS, REPORTS, REPORTS_PATH, matchesKind, reportAt, reportPath } from '../reports/catalog.js';
-import { exportReport } from '../reports/exportReport.js';
+import { EXPORT_IN_PROGRESS, exportReport } from '../reports/exportReport.js';
 import { cardPeriod, periodRange } from '../reports/periods.js';
 import { exportRequest } from '../reports/requests.js';
 import { ReportView } from '../reports/ReportView.jsx';
@@ -40,7 +40,7 @@ export function Rapports() {
     window.history.replaceState({ fromList: true }, '', reportPath(report));
   };
   const download = (report) => {
-    setMessage('');
+    setMessage(EXPORT_IN_PROGRESS);
     exportReport(exportRequest(report, range, brouillard, 'pdf')).then(setMessage, (e) => setMessage(String(e)));
   };
   return (

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { ArrowLeft, Download, Lock, Printer } from 'lucide-preact';
 import { invokeCommand } from '../bridge/ipc.js';
 import { ClosingDialog } from './ClosingDialog.jsx';
-import { exportReport } from './exportReport.js';
+import { EXPORT_IN_PROGRESS, exportReport } from './exportReport.js';
 import { mergeLedgerPage } from './mergeLedgerPage.js';
 import { periodText } from './periods.js';
 import { ReportBody } from './ReportBody.jsx';
@@ -34,7 +34,7 @@ export function ReportView({ report, range, brouillard, setBrouillard, onBack })
   useEffect(() => setData(loaded.data), [loaded.data]);
 
   const doExport = (format) => {
-    setMessage('');
+    setMessage(EXPORT_IN_PROGRESS);
     exportReport(exportRequest(report, range, brouillard, format)).then(setMessage, (e) => setMessage(String(e)));
   };
   const more = () => {

@@ -138,6 +138,16 @@ describe('reports page', () => {
     expect(window.location.pathname).toBe('/rapports');
   });
 
+  it("says a card's export is under way until the core answers", async () => {
+    let written;
+    answer({ exporter_rapport: () => new Promise((resolve) => { written = resolve; }) });
+    openReports();
+    fireEvent.click(cardNamed('Journal des achats').querySelector('.report-download'));
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Export en cours…'));
+    written('/home/user/achats.pdf');
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Rapport enregistré : /home/user/achats.pdf'));
+  });
+
   it('prints with the web view', async () => {
     const print = vi.spyOn(window, 'print').mockImplementation(() => {});
     openReports();

@@ -15,9 +15,9 @@ export function SalesCard({ sales, onChanged, onInvoice }) {
   const [collecting, setCollecting] = useState(null);
   const [saved, setSaved] = useState('');
   const exportPdf = async (sale) => {
-    setSaved('');
+    setSaved('Export en cours…');
     const path = await action.run('exporter_facture', { id: sale.id });
-    if (path) setSaved(`Facture ${sale.numero} enregistrée : ${path}`);
+    setSaved(path ? `Facture ${sale.numero} enregistrée : ${path}` : '');
   };
   const act = async (command, args) => {
     if (await action.run(command, args) === null) return;

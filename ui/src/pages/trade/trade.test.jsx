@@ -237,8 +237,9 @@ describe('stock page: exits, sales, movements, count', () => {
     // Only the validated sale offers its PDF.
     expect(within(sales()).getAllByText('PDF')).toHaveLength(1);
     fireEvent.click(within(sales()).getByText('PDF'));
-    expect((await screen.findByRole('status')).textContent)
-      .toBe('Facture FV-2025-0001 enregistrée : /home/user/facture-FV-2025-0001.pdf');
+    // « Export en cours… » first, while the core writes the file.
+    await waitFor(() => expect(screen.getByRole('status').textContent)
+      .toBe('Facture FV-2025-0001 enregistrée : /home/user/facture-FV-2025-0001.pdf'));
     expect(calls('exporter_facture')).toEqual([{ id: draft.vente.id }]);
     invokeCommand.mockImplementation((cmd, args) => (cmd === 'exporter_facture' ? Promise.resolve(null) : core.invoke(cmd, args)));
     fireEvent.click(within(sales()).getByText('PDF'));
