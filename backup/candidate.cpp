@@ -10,6 +10,7 @@
 #include "backup/database_check.h"
 #include "backup/schema_entries.h"
 #include "core/regular_file.h"
+#include "ledger/anchor.h"
 #include "ledger/chain.h"
 #include "store/migration.h"
 #include "store/sqlite/session.h"
@@ -19,6 +20,10 @@ namespace backup {
 namespace {
 
 constexpr const char* kNothingChanged = " Rien n'a été modifié.";
+
+// The first step whose guards keep the daily fold equal to the validated
+// lines (0009_gardes_integrite).
+constexpr int kFoldGuardedVersion = 9;
 
 Error refused(const std::string& sentence) { return make_error(sentence + kNothingChanged); }
 
@@ -120,6 +125,13 @@ Result<void> check_journal(sqlite3* db) {
   for (const ledger::UnbalancedPiece& piece : check->pieces_desequilibrees) {
     if (piece.validee) return refused("La pièce validée " + piece.piece + " de la sauvegarde n'est pas équilibrée.");
   }
+  if (!check->soldes_jour_ecarts.empty()) {
+    return refused("Les soldes journaliers de la sauvegarde ne sont pas la somme de ses lignes validées : elle a été "
+                   "modifiée hors du programme.");
+  }
+  if (const auto& end = check->fin_de_chaine) {
+    return refused("La fin du journal de la sauvegarde ne correspond pas à son ancre (" + end->motif + ").");
+  }
   if (!check->ok()) return refused("Le journal de la sauvegarde ne passe pas la vérification du journal.");
   return {};
 }
@@ -150,16 +162,27 @@ Result<store::Connection> prepare_candidate(const std::string& path, const std::
   auto version = checked_version(db);
   if (!version) return make_error(version.error());
   if (auto same = check_schema(db, *version); !same) return make_error(same.error());
-  // The fold is made again before the upgrade: the steps that follow may
-  // leave its rows to validation alone.
-  if (auto folded = rebuild_daily_fold(db); !folded) {
-    return refused("Les soldes journaliers de la sauvegarde n'ont pas pu être recalculés (" + folded.error() + ").");
+  // A copy made before the fold had its guards is folded again from its
+  // lines before the upgrade brings them. From that step on, the guards keep
+  // the fold equal to the lines, and the journal check below compares them:
+  // a copy whose fold differs was changed around its guards and is refused.
+  if (*version < kFoldGuardedVersion) {
+    if (auto folded = rebuild_daily_fold(db); !folded) {
+      return refused("Les soldes journaliers de la sauvegarde n'ont pas pu être recalculés (" + folded.error() + ").");
+    }
   }
   if (*version < store::latest_schema_version()) {
     if (auto upgraded = store::migrate(db); !upgraded) {
       return refused("La sauvegarde n'a pas pu être mise à niveau (" + upgraded.error() + ").");
     }
     if (auto same = check_schema(db, store::latest_schema_version()); !same) return make_error(same.error());
+  }
+  // A copy this program made carries its chain's end beside it: checked
+  // with the copy's journal, a tail cut off the copy refuses it.
+  auto anchor = ledger::read_anchor(ledger::anchor_path(path));
+  if (!anchor) return refused(anchor.error());
+  if (*anchor) {
+    if (auto kept = ledger::write_anchor(ledger::anchor_path(work_file), **anchor); !kept) return refused(kept.error());
   }
   if (auto journal = check_journal(db); !journal) return make_error(journal.error());
   return work;
@@ -180,6 +203,7 @@ Result<WorkFile> WorkFile::create(const std::filesystem::path& folder) {
 WorkFile::~WorkFile() {
   if (path_.empty()) return;
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path_ + suffix).c_str());
+  ::unlink(ledger::anchor_path(path_).c_str());
 }
 
 }  // namespace backup

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/json.h"
+#include "core/regular_file.h"
 #include "ledger/chain.h"
 #include "store/database.h"
 #include "store/sqlite/session.h"
@@ -21,6 +22,7 @@ namespace ledger {
 namespace {
 
 constexpr int kVersion = 1;
+constexpr std::uint64_t kMaxAnchorSize = 4096;
 
 Error damaged(const std::string& path) {
   return make_error("Le fichier d'ancre du journal « " + path + " » est illisible ou abîmé.");
@@ -35,13 +37,13 @@ std::string anchor_path(const std::string& database_file) {
 }
 
 Result<std::optional<ChainAnchor>> read_anchor(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error) && !error) return std::optional<ChainAnchor>();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return damaged(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json file = Json::parse(text.str(), nullptr, false);
+  // A regular file of a few bytes only: a pipe or a device in its place
+  // would hold the reader for good.
+  core::FileProblem problem = core::FileProblem::none;
+  auto text = core::read_regular_file(path, kMaxAnchorSize, problem);
+  if (problem == core::FileProblem::missing) return std::optional<ChainAnchor>();
+  if (!text) return damaged(path);
+  const Json file = Json::parse(*text, nullptr, false);
   const auto has = [&](const char* key, bool (Json::*kind)() const) {
     return file.contains(key) && (file[key].*kind)();
   };

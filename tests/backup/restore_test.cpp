@@ -5,13 +5,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "backup/database_check.h"
 #include "backup/online_copy.h"
 #include "backup/restore.h"
+#include "ledger/anchor.h"
 #include "ledger/books.h"
+#include "ledger/chain.h"
+#include "store/sqlite/session.h"
 #include "store/migration.h"
 #include "store/schema.h"
 #include "tests/backup/books.h"
@@ -106,10 +110,28 @@ TEST_F(Restore, AGoodCopyReplacesTheBooksAfterTheCurrentOnesAreKept) {
   EXPECT_EQ(article_count(keep_as.string()), 5);
 }
 
-TEST_F(Restore, RebuildsTheDailyFoldFromTheCopysValidatedLines) {
+TEST_F(Restore, RebuildsTheDailyFoldOfACopyMadeBeforeItsGuards) {
+  // A copy made by the version before the fold's guards (step 8), holding
+  // one validated voucher, whose fold a tool rewrote: every report would
+  // show these figures.
   const std::string copy = dir.file("fold.db");
-  make_books_with_a_voucher(copy, 25000);
-  // A tool rewrote the fold: every report would show these figures.
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &raw), SQLITE_OK);
+    store::Connection connection(raw);
+    for (std::string_view sql : store::kSchema) ASSERT_EQ(sqlite3_exec(raw, std::string(sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const store::Migration& step : store::migrations()) {
+      if (step.version > 8) break;
+      ASSERT_EQ(sqlite3_exec(raw, std::string(step.sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << step.name;
+    }
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 8", nullptr, nullptr, nullptr), SQLITE_OK);
+    const core::Fcfa francs = *core::Fcfa::of(25000);
+    ledger::Piece piece{"2026-03-02", "AC", "Achat de riz", "F-1",
+                        {{"601", "Riz", francs, core::Fcfa{}}, {"401", "Fournisseur", core::Fcfa{}, francs}}};
+    auto id = ledger::add_piece(raw, piece);
+    ASSERT_TRUE(id.ok()) << id.error();
+    ASSERT_TRUE(ledger::validate(raw, {*id}).ok());
+  }
   run_sql(copy, "UPDATE soldes_jour SET debit = 999999 WHERE compte = '601';"
                 "INSERT INTO soldes_jour VALUES ('2026-01-01', '512', 5000000, 0);");
   auto restored = backup::restore_copy(*db, copy, keep_as);
@@ -118,12 +140,14 @@ TEST_F(Restore, RebuildsTheDailyFoldFromTheCopysValidatedLines) {
   EXPECT_EQ(query_text(path, "SELECT group_concat(date || ' ' || compte || ' ' || debit || ' ' || credit, ', ') "
                              "FROM (SELECT * FROM soldes_jour ORDER BY date, compte)"),
             "2026-01-01 512 0.0 0.0, 2026-03-02 401 0.0 25000.0, 2026-03-02 601 25000.0 0.0");
-  // The working copy made for the checks is gone; the kept books remain.
+  // The working copy made for the checks is gone; the kept books remain,
+  // with their chain's anchor.
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(keep_as.parent_path())) {
     left.push_back(entry.path().filename().string());
   }
-  EXPECT_EQ(left, std::vector<std::string>{"avant.db"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"avant.ancre.json", "avant.db"}));
 }
 
 TEST_F(Restore, BringsACopyFromAnEarlierVersionUpToDate) {
@@ -139,6 +163,40 @@ TEST_F(Restore, BringsACopyFromAnEarlierVersionUpToDate) {
   auto version = store::schema_version(lock.get());
   ASSERT_TRUE(version.ok());
   EXPECT_EQ(*version, store::latest_schema_version());
+}
+
+// A restore moves the chain's end back on purpose: the books' anchor
+// follows the restored chain, so the next check finds the books whole. A
+// copy whose own anchor (written beside it when it was made) is ahead of its
+// chain lost its tail: it is refused and the books stay as they were.
+TEST_F(Restore, TheAnchorFollowsTheRestoredChainAndACopyCutShortIsRefused) {
+  const std::string copy = dir.file("one.db");
+  make_books_with_a_voucher(copy, 25000);
+  const std::string anchor = ledger::anchor_path(path);
+  ASSERT_TRUE(ledger::write_anchor(anchor, {7, std::string(64, 'a')}).ok());  // the books' chain was longer
+  ASSERT_TRUE(backup::restore_copy(*db, copy, keep_as).ok());
+  auto adopted = ledger::read_anchor(anchor);
+  ASSERT_TRUE(adopted.ok() && *adopted) << (adopted ? "no anchor" : adopted.error());
+  EXPECT_EQ((*adopted)->rang, 1);
+  {
+    auto lock = db->lock();
+    store::sqlite::Session session(lock.get());
+    auto check = ledger::verify_journal(session);
+    ASSERT_TRUE(check.ok()) << check.error();
+    EXPECT_TRUE(check->ok());
+    EXPECT_FALSE(check->fin_de_chaine.has_value());
+  }
+
+  const std::string cut = dir.file("cut.db");
+  make_books_with_a_voucher(cut, 1000);
+  ASSERT_TRUE(ledger::write_anchor(ledger::anchor_path(cut), {2, std::string(64, 'b')}).ok());
+  const std::string before = file_bytes(path);
+  auto refused = backup::restore_copy(*db, cut, keep_as.parent_path() / "avant-2.db");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().rfind("La fin du journal de la sauvegarde ne correspond pas à son ancre (", 0), 0u)
+      << refused.error();
+  EXPECT_NE(refused.error().find("Rien n'a été modifié."), std::string::npos) << refused.error();
+  EXPECT_EQ(file_bytes(path), before);
 }
 
 struct Refusal {
