@@ -99,7 +99,11 @@ void anchor_committed_chain(store::Session& db) {
   if (!file) return;
   auto end = stored_chain_end(db);
   if (!end) return;
-  (void)write_anchor(anchor_path(*file), *end);
+  // Most trade operations seal nothing: an anchor already at the chain's
+  // end is left as it is, without a write.
+  const std::string path = anchor_path(*file);
+  if (auto kept = read_anchor(path); kept && *kept && **kept == *end) return;
+  (void)write_anchor(path, *end);
 }
 
 namespace {

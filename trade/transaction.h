@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "ledger/anchor.h"
 #include "store/session.h"
 
 namespace trade {
@@ -19,6 +20,9 @@ auto in_transaction(store::Session& db, Work&& work) -> decltype(work(db)) {
   auto outcome = work(db);
   if (!outcome) return outcome;
   if (auto committed = transaction->commit(); !committed) return make_error(committed.error());
+  // The vouchers the operation sealed move the chain's end: on the local
+  // file its anchor follows, as after a validation in the journal.
+  ledger::anchor_committed_chain(db);
   return outcome;
 }
 

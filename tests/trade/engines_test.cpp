@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/anchor.h"
 #include "tests/ledger/engine_fixture.h"
 #include "trade/commands.h"
 
@@ -365,6 +366,22 @@ TEST_P(TradeEngines, AVoucherPostedByADocumentIsNotReversedFromTheJournal) {
   // A voucher of the user's own is reversed as before.
   validate({draft});
   EXPECT_FALSE(ok(ledger::contrepasser_piece, {{"id", draft}, {"date", "2025-03-03"}}).is_null());
+}
+
+// A purchase received seals its voucher inside trade's own transaction: on
+// the local file the chain's anchor follows it once committed, so a tail cut
+// after it is reported (the server keeps its anchor in a table).
+TEST_P(TradeEngines, TheAnchorFollowsTheVouchersTradeSeals) {
+  if (postgres()) GTEST_SKIP() << "the server's anchor is the ancre_chaine row, kept by its trigger";
+  const auto a = article("ART-1", "Article");
+  const std::int64_t achat = ok("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "F"},
+      {"reference", "R1"}, {"lignes", lines(a, 10, 1000)}}}})["achat"]["id"];
+  ok("recevoir_achat", {{"id", achat}});
+  ok("payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2025-01-06"}});
+  auto anchor = ledger::read_anchor(ledger::anchor_path(path_));
+  ASSERT_TRUE(anchor.ok() && *anchor) << (anchor ? "no anchor" : anchor.error());
+  EXPECT_EQ((*anchor)->rang, 2);
+  EXPECT_EQ((*anchor)->hash, raw_value("SELECT hash FROM pieces WHERE rang = 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TradeEngines,
