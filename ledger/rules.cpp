@@ -55,7 +55,9 @@ Result<void> check_line(store::Session& db, const Ligne& ligne, std::size_t line
 
 }  // namespace
 
-bool is_valid_date(std::string_view date) {
+bool is_valid_date(std::string_view date) { return is_calendar_day(date) && date.substr(0, 4) >= "1900"; }
+
+bool is_calendar_day(std::string_view date) {
   if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
     if (date[i] < '0' || date[i] > '9') return false;
@@ -66,7 +68,7 @@ bool is_valid_date(std::string_view date) {
     return value;
   };
   const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-  return year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
 }
 
 std::string format_francs(Fcfa amount) {

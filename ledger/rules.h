@@ -14,8 +14,12 @@
 namespace ledger {
 
 // True for "YYYY-MM-DD" naming a real day of the Gregorian calendar, years
-// 1900 to 9999.
+// 1900 to 9999: the dates anything in the books may bear.
 bool is_valid_date(std::string_view date);
+
+// The same for any year from 0001: a bound of a period that is read, where
+// "0001-01-01" means "since the beginning".
+bool is_calendar_day(std::string_view date);
 
 // "1 000 000": francs with a space between groups of three digits.
 std::string format_francs(core::Fcfa amount);

@@ -27,6 +27,10 @@ Result<std::string> text(const Json& value, const std::string& label);
 // A calendar date "YYYY-MM-DD" of the years 1900 to 9999, as the books take.
 Result<std::string> date(const Json& value, const std::string& label);
 
+// A bound of a period read by a list: any calendar day from 0001-01-01, so
+// that "0001-01-01" to "9999-12-31" reads everything.
+Result<std::string> period_bound(const Json& value, const std::string& label);
+
 // The object `object[key]` when present and not null, else nothing.
 const Json* optional(const Json& object, const char* key);
 

@@ -76,10 +76,16 @@ struct Period {
   std::string du, au;
 };
 
+Result<std::string> read_bound(const Json& a, const char* key, const std::string& label) {
+  auto field = args::member(a, key, label);
+  if (!field) return make_error(field.error());
+  return args::period_bound(**field, "La date");
+}
+
 Result<Period> read_period(const Json& a) {
-  auto du = read_date(a, "du", "le début de la période (du)");
+  auto du = read_bound(a, "du", "le début de la période (du)");
   if (!du) return make_error(du.error());
-  auto au = read_date(a, "au", "la fin de la période (au)");
+  auto au = read_bound(a, "au", "la fin de la période (au)");
   if (!au) return make_error(au.error());
   return Period{*du, *au};
 }

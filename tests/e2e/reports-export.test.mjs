@@ -6,7 +6,7 @@
 // the list; a dismissed dialog writes nothing and shows no error.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -224,8 +224,9 @@ describe('reports exported through the native save dialog', () => {
     assert.ok((await invoke(driver, 'get_articles')).ok, 'the program stopped answering');
   });
 
-  test('the window keeps answering while an export waits on its file', async () => {
-    // A pipe nobody reads: writing the report waits until the test reads it.
+  test('an export to the path of a pipe writes the whole report there, waiting on no reader', async () => {
+    // The report is written beside its target and renamed into place once
+    // whole: a pipe left at the chosen path holds nothing up, and is replaced.
     const pipe = join(files, 'tube.csv');
     execFileSync('mkfifo', [pipe]);
     await open('Balance générale');
@@ -233,13 +234,11 @@ describe('reports exported through the native save dialog', () => {
     await typePathInto(await findWindow(DIALOG), pipe);
     await acceptReplace();
     await driver.wait(async () => !(await windowShown(DIALOG)), 10000, 'the dialog stayed open');
-    assert.equal(await message(driver), IN_PROGRESS);
-    const answered = await invoke(driver, 'get_articles');
-    assert.ok(answered.ok, `another command did not answer: ${JSON.stringify(answered)}`);
-    assert.equal(await message(driver), IN_PROGRESS);
-    const written = execFileSync('cat', [pipe], { timeout: 20000 });
-    assert.deepEqual([...written.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
     await driver.wait(async () => (await message(driver)) !== IN_PROGRESS, 15000, 'no confirmation shown');
     assert.equal(await message(driver), `Rapport enregistré : ${pipe}`);
+    assert.ok(statSync(pipe).isFile(), 'the pipe is still there');
+    assert.deepEqual([...readFileSync(pipe).subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    const answered = await invoke(driver, 'get_articles');
+    assert.ok(answered.ok, `another command did not answer: ${JSON.stringify(answered)}`);
   });
 });

@@ -121,7 +121,8 @@ describe('settings: backups and CSV export', () => {
     assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
     assert.equal(await driver.executeScript(() => window.__notReloaded), true);
     assert.equal(sqlite(join(app.workdir, 'tamarel.db'), 'PRAGMA integrity_check'), 'ok');
-    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
+    // The day's copy and the anchor of its chain's end, nothing else.
+    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')).sort(), [`tamarel-${today()}.ancre.json`, `tamarel-${today()}.db`]);
   });
 
   test('"Restaurer" refuses a named pipe at once, and the window goes on answering', async () => {
@@ -134,7 +135,8 @@ describe('settings: backups and CSV export', () => {
     assert.equal(await messageText('[role="dialog"] [role="alert"]'), PIPE_TEXT);
     assert.deepEqual((await invoke(driver, 'get_articles')).ok.map((a) => a.code), ARTICLES.map((a) => a.code));
     assert.equal(await driver.executeScript(() => window.__notReloaded), true);
-    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')), [`tamarel-${today()}.db`]);
+    // The day's copy and the anchor of its chain's end, nothing else.
+    assert.deepEqual(readdirSync(join(app.workdir, 'sauvegardes')).sort(), [`tamarel-${today()}.ancre.json`, `tamarel-${today()}.db`]);
   });
 
   test('"Restaurer" puts a good copy back, keeps the replaced books, and reloads the page', async () => {

@@ -317,6 +317,10 @@ TEST_P(TradeEngines, NothingIsDatedOnOrBeforeTheLatestClosedExercice) {
   EXPECT_EQ(snapshot(), before);
 
   EXPECT_EQ(ok("payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2026-01-01"}})["numero"], "BQ-2026-0001");
+  // A list's period is a bound, not a date in the books: the page reads
+  // everything from 0001-01-01.
+  EXPECT_EQ(ok("get_achats_detailles", {{"du", "0001-01-01"}, {"au", "9999-12-31"}}).size(), 1u);
+  EXPECT_EQ(ok("get_ventes", {{"du", "0001-01-01"}, {"au", "9999-12-31"}}).size(), 1u);
 }
 
 // A voucher a purchase, a sale, a payment, a return or a stock count posted
