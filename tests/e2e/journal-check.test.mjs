@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { By } from 'selenium-webdriver';
 
-import { invoke, launch, waitForPage } from './lib/app.mjs';
+import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
 
 const voucher = (date, amount) => ({
   date, journal: 'OD', libelle: `Pièce du ${date}`, reference: '',
@@ -68,6 +68,8 @@ describe('the journal check on the Comptabilité page', () => {
     const [a3700, a3000] = await driver.executeScript(() => [3700, 3000].map((v) => `${v.toLocaleString()} FCFA`));
     assert.equal(found[2], `Soldes journaliers du 06/01/2026, compte 6011 : débit ${a3700} et crédit 0 FCFA, `
       + `alors que les écritures validées donnent ${a3000} et 0 FCFA.`);
+    await waitForPaint(driver);
+    await app.screenshot('journal-check-forged-fold');
     sqlite3("UPDATE soldes_jour SET debit = 3000 WHERE date = '2026-01-06' AND compte = '6011';");
   });
 
@@ -82,5 +84,7 @@ describe('the journal check on the Comptabilité page', () => {
       "Fin du journal : le journal s'arrête au rang 1 alors que la dernière pièce validée ancrée est au rang 2 : "
         + 'des pièces validées ont disparu de la fin du journal.',
     ]);
+    await waitForPaint(driver);
+    await app.screenshot('journal-check-cut-tail');
   });
 });
