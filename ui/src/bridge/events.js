@@ -14,7 +14,9 @@ function eventRequest(message) {
  * Resolves with null once the core has removed it (also when it was unknown);
  * rejects with the core's error text.
  */
-export function unlisten(event, eventId) {
+export async function unlisten(event, eventId) {
+  // Always a promise, even from a core double that answers nothing: callers
+  // ignore its failure with .catch, often from an unmount's clean-up.
   return eventRequest({ cmd: 'unlisten', event, eventId });
 }
 
