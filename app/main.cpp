@@ -26,7 +26,7 @@
 #include "app/launcher_choice.h"
 #include "app/live_view.h"
 #include "core/page_files.h"
-#include "reports/command_table.h"
+#include "bridge/report_command_table.h"
 #include "store/database.h"
 #include "store/open_books.h"
 #include "update/system_launcher.h"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   }
   commands.include(bridge::ledger_commands());
   commands.include(bridge::trade_commands());
-  reports::add_report_commands(commands);
+  bridge::add_report_commands(commands);
   bridge::add_shared_base_commands(commands, store::kEngineChoiceFile);
   static core::App* running = nullptr;
   builder.manage<bridge::ProgramRestart>(bridge::ProgramRestart{[args] {

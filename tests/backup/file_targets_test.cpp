@@ -15,7 +15,7 @@
 #include "bridge/file_command_table.h"
 #include "bridge/record_command_table.h"
 #include "bridge/runtime.h"
-#include "reports/command_table.h"
+#include "bridge/report_command_table.h"
 #include "shell/file_dialog.h"
 #include "store/open_books.h"
 #include "store/record_commands.h"
@@ -67,7 +67,7 @@ class FileTargets : public testing::Test {
         static_cast<QueuedBackground*>(&state.manage<bridge::Background>(std::make_unique<QueuedBackground>()));
     auto table = bridge::record_commands();
     bridge::add_file_commands(table);
-    reports::add_report_commands(table);
+    bridge::add_report_commands(table);
     auto created = bridge::Runtime::create({"Tamarel", "1.0.1", "core://localhost", ".*"}, std::move(state),
                                            std::move(table), host);
     ASSERT_TRUE(created.ok()) << created.error();

@@ -1,4 +1,4 @@
-#include "reports/command_table.h"
+#include "bridge/report_command_table.h"
 
 #include "backup/backup_folder.h"
 #include "backup/books_files.h"
@@ -11,7 +11,10 @@
 #include "shell/file_dialog.h"
 #include "store/open_books.h"
 
-namespace reports {
+namespace bridge {
+
+// This file only puts the reports' own functions behind the page's names.
+using namespace reports;
 
 namespace {
 
@@ -109,4 +112,4 @@ void add_report_commands(bridge::CommandTable& table) {
                      bridge::Later{});
 }
 
-}  // namespace reports
+}  // namespace bridge
