@@ -10,11 +10,20 @@
 #include <utility>
 #include <variant>
 
+// What a failure lets the caller do, beside the text a person reads: most
+// are refusals to show; a conflict (a deadlock, a serialisation failure) was
+// undone by the server and may be run again; a timeout waited too long for
+// a lock or a statement; a lost connection needs the server back.
+enum class ErrorKind { refused, conflict, timeout, connection };
+
 struct Error {
   std::string text;
+  ErrorKind kind = ErrorKind::refused;
 };
 
-inline Error make_error(std::string text) { return Error{std::move(text)}; }
+inline Error make_error(std::string text, ErrorKind kind = ErrorKind::refused) {
+  return Error{std::move(text), kind};
+}
 
 template <class T>
 class [[nodiscard]] Result {
@@ -34,6 +43,8 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return value(); }
 
   const std::string& error() const { return std::get<1>(v_).text; }
+  // The whole failure, its kind with its text, to pass on unchanged.
+  const Error& failure() const { return std::get<1>(v_); }
 
  private:
   std::variant<T, Error> v_;
@@ -44,13 +55,14 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : failed_(true), error_(std::move(error.text)) {}
+  Result(Error error) : failed_(true), error_(std::move(error)) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return error_.text; }
+  const Error& failure() const { return error_; }
 
  private:
   bool failed_ = false;
-  std::string error_;
+  Error error_;
 };

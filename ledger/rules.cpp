@@ -1,5 +1,7 @@
 #include "ledger/rules.h"
 
+#include "core/calendar.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,13 +11,6 @@ namespace ledger {
 namespace {
 
 using core::Fcfa;
-
-bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
-}
 
 // The first column of the first row `sql` gives for the one text parameter
 // `value`, or nothing when it gives no row. Fails with the engine's text.
@@ -55,21 +50,9 @@ Result<void> check_line(store::Session& db, const Ligne& ligne, std::size_t line
 
 }  // namespace
 
-bool is_valid_date(std::string_view date) { return is_calendar_day(date) && date.substr(0, 4) >= "1900"; }
+bool is_valid_date(std::string_view date) { return core::is_valid_date(date); }
 
-bool is_calendar_day(std::string_view date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (date[i] < '0' || date[i] > '9') return false;
-  }
-  auto number = [&](std::size_t from, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (date[i] - '0');
-    return value;
-  };
-  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
-}
+bool is_calendar_day(std::string_view date) { return core::is_calendar_day(date); }
 
 std::string format_francs(Fcfa amount) {
   const std::string digits = std::to_string(amount.francs() < 0 ? -amount.francs() : amount.francs());

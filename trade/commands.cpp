@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "ledger/commands.h"
-#include "store/postgres/error_sentence.h"
 #include "store/sqlite/session.h"
 #include "trade/args.h"
 #include "trade/engine_sql.h"
@@ -32,7 +31,7 @@ constexpr int kAttempts = 3;
 template <class Work>
 Result<Json> write(Session& db, Work&& work) {
   auto outcome = in_transaction(db, work);
-  for (int attempt = 1; attempt < kAttempts && !outcome && outcome.error() == store::postgres::kConcurrentChange;
+  for (int attempt = 1; attempt < kAttempts && !outcome && outcome.failure().kind == ErrorKind::conflict;
        ++attempt) {
     outcome = in_transaction(db, work);
   }

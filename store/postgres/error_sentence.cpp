@@ -47,4 +47,12 @@ std::string french_sentence(const ServerError& error) {
   return "Le serveur de base de données a refusé l'opération.";
 }
 
+ErrorKind error_kind(const ServerError& error) {
+  const std::string_view state = error.sqlstate;
+  if (state.starts_with("40")) return ErrorKind::conflict;
+  if (state == "55P03" || state == "57014") return ErrorKind::timeout;
+  if (state.empty() || state.starts_with("08")) return ErrorKind::connection;
+  return ErrorKind::refused;
+}
+
 }  // namespace store::postgres

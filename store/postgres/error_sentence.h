@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "store/postgres/server_error.h"
 
 namespace store::postgres {
@@ -18,5 +19,13 @@ inline constexpr std::string_view kConcurrentChange =
 // changed the same rows). "P0001", raised by our own functions, shows their
 // French text. Never the server's own message. Cannot fail.
 std::string french_sentence(const ServerError& error);
+
+// What the caller may do about `error`: run again (class 40), wait less
+// (lock_not_available 55P03, query_canceled 57014 from a timeout), reconnect
+// (class 08, or no SQLSTATE), or nothing but show it.
+ErrorKind error_kind(const ServerError& error);
+
+// The French sentence and its kind together.
+inline Error refusal_of(const ServerError& error) { return make_error(french_sentence(error), error_kind(error)); }
 
 }  // namespace store::postgres

@@ -15,7 +15,7 @@ namespace {
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kNumeric = 1700;
 
-Error refusal(const ServerError& error) { return make_error(french_sentence(error)); }
+Error refusal(const ServerError& error) { return refusal_of(error); }
 
 // A statement's failure as the server described it, or the connection's.
 ServerError failure(PGconn* conn, const PGresult* result) {
