@@ -12,7 +12,7 @@
 #include "update/system_launcher.h"
 #include "update/update_machinery.h"
 
-namespace core {
+namespace app {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string automation_name(const std::string& product_name) {
   return name;
 }
 
-shell::WindowConfig window_config(const WindowSettings& w, const std::string& origin, const shell::Icon& icon,
+shell::WindowConfig window_config(const core::WindowSettings& w, const std::string& origin, const shell::Icon& icon,
                                   const std::string& page_script) {
   shell::WindowConfig c;
   c.label = w.label;
@@ -103,7 +103,7 @@ App::App(BuildInputs inputs, std::unique_ptr<shell::Platform> platform, std::vec
 App::~App() = default;
 
 Result<void> App::create_windows(const BuildInputs& inputs) {
-  for (const WindowSettings& w : settings_.windows) {
+  for (const core::WindowSettings& w : settings_.windows) {
     shell::WindowCallbacks callbacks;
     // All four run on the main thread.
     callbacks.on_message = [this](shell::Window& from, const std::string& text) {
@@ -151,4 +151,4 @@ void App::exit(int status) {
   std::abort();  // unreachable: the platform ends the process
 }
 
-}  // namespace core
+}  // namespace app

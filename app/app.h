@@ -23,7 +23,7 @@ namespace update {
 class Launcher;
 }
 
-namespace core {
+namespace app {
 
 class App;
 class UpdateHost;
@@ -38,9 +38,9 @@ using PlatformFactory =
 
 // Everything the build takes besides the builder's own contents.
 struct BuildInputs {
-  AppSettings settings;
-  PackageInfo package;
-  const EmbeddedFiles* page_files = nullptr;  // must outlive the application
+  core::AppSettings settings;
+  core::PackageInfo package;
+  const core::EmbeddedFiles* page_files = nullptr;  // must outlive the application
   shell::Icon icon;
   bool automation = false;          // the "--automation" start (end-to-end tests)
   bool start_updates = true;        // off in tests that must not reach the network
@@ -95,8 +95,8 @@ class App {
   // listener or command.
   [[noreturn]] void exit(int status);
 
-  const AppSettings& settings() const { return settings_; }
-  const PackageInfo& package() const { return package_; }
+  const core::AppSettings& settings() const { return settings_; }
+  const core::PackageInfo& package() const { return package_; }
   shell::Platform& platform() { return *platform_; }
   bridge::Runtime& runtime() { return *runtime_; }
   shell::WorkerPool& workers() { return workers_; }
@@ -110,9 +110,9 @@ class App {
   void on_window_event(shell::Window& window, const shell::WindowEvent& event);
   void start_updates(const BuildInputs& inputs);
 
-  AppSettings settings_;
-  PackageInfo package_;
-  const EmbeddedFiles* page_files_;
+  core::AppSettings settings_;
+  core::PackageInfo package_;
+  const core::EmbeddedFiles* page_files_;
   std::unique_ptr<shell::Platform> platform_;
   BridgeHost bridge_host_;
   std::unique_ptr<bridge::Runtime> runtime_;
@@ -123,4 +123,4 @@ class App {
   std::unique_ptr<update::Launcher> update_launcher_;
 };
 
-}  // namespace core
+}  // namespace app

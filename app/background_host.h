@@ -5,7 +5,7 @@
 #include "bridge/background.h"
 #include "shell/worker_pool.h"
 
-namespace core {
+namespace app {
 
 class BackgroundHost final : public bridge::Background {
  public:
@@ -17,4 +17,4 @@ class BackgroundHost final : public bridge::Background {
   shell::WorkerPool& workers_;
 };
 
-}  // namespace core
+}  // namespace app

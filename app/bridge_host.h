@@ -5,7 +5,7 @@
 #include "bridge/host.h"
 #include "shell/platform.h"
 
-namespace core {
+namespace app {
 
 class BridgeHost final : public bridge::Host {
  public:
@@ -24,4 +24,4 @@ class BridgeHost final : public bridge::Host {
   shell::Platform& platform_;
 };
 
-}  // namespace core
+}  // namespace app

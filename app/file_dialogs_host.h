@@ -4,7 +4,7 @@
 
 #include "shell/platform.h"
 
-namespace core {
+namespace app {
 
 class FileDialogsHost final : public shell::FileDialogs {
  public:
@@ -22,4 +22,4 @@ class FileDialogsHost final : public shell::FileDialogs {
   shell::Platform& platform_;
 };
 
-}  // namespace core
+}  // namespace app

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-namespace core {
+namespace app {
 
 namespace {
 
@@ -66,4 +66,4 @@ shell::Icon draw_app_icon(int size) {
   return icon;
 }
 
-}  // namespace core
+}  // namespace app

@@ -5,10 +5,10 @@
 
 #include "shell/platform.h"
 
-namespace core {
+namespace app {
 
 // Draws the icon `size` pixels square as RGBA (rows top to bottom, straight
 // alpha). `size` must be positive; the window uses 32 (4096 bytes).
 shell::Icon draw_app_icon(int size);
 
-}  // namespace core
+}  // namespace app

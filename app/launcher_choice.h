@@ -12,7 +12,7 @@
 
 namespace app {
 
-// The launcher factory for core::BuildInputs::make_launcher, or an empty
+// The launcher factory for app::BuildInputs::make_launcher, or an empty
 // function for the system's launcher.
 std::function<std::unique_ptr<update::Launcher>()> chosen_launcher();
 

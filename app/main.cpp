@@ -14,11 +14,8 @@
 #include "backup/backup_folder.h"
 #include "backup/daily_copy.h"
 #include "backup/online_copy.h"
-#include "bridge/file_command_table.h"
-#include "bridge/ledger_command_table.h"
-#include "bridge/record_command_table.h"
+#include "bridge/command_catalog.h"
 #include "bridge/shared_base_command_table.h"
-#include "bridge/trade_command_table.h"
 #include "app/app.h"
 #include "app/starting_books.h"
 #include "core/data_directory.h"
@@ -26,7 +23,6 @@
 #include "app/launcher_choice.h"
 #include "app/live_view.h"
 #include "core/page_files.h"
-#include "bridge/report_command_table.h"
 #include "store/database.h"
 #include "store/open_books.h"
 #include "update/system_launcher.h"
@@ -44,17 +40,17 @@ constexpr int kStartupFailure = 101;
 }
 
 // The settings, the package information and the rest of what the build takes.
-Result<core::BuildInputs> build_inputs(const core::EmbeddedFiles& page_files, const std::vector<std::string>& args) {
+Result<app::BuildInputs> build_inputs(const core::EmbeddedFiles& page_files, const std::vector<std::string>& args) {
   auto settings = core::make_app_settings();
   if (!settings) return make_error(settings.error());
   auto package = core::make_package_info();
   if (!package) return make_error(package.error());
-  core::BuildInputs inputs;
+  app::BuildInputs inputs;
   inputs.data_directory = core::web_view_data_directory(settings->identity.identifier, &std::getenv);
   inputs.settings = std::move(*settings);
   inputs.package = std::move(*package);
   inputs.page_files = &page_files;
-  inputs.icon = core::draw_app_icon(32);
+  inputs.icon = app::draw_app_icon(32);
   // The one argument the program knows, for end-to-end tests; others are ignored.
   for (const std::string& arg : args) inputs.automation = inputs.automation || arg == "--automation";
   inputs.args = args;
@@ -87,7 +83,7 @@ app::UnreachableAnswer ask_unreachable(const std::string& sentence) {
 // Started as the updater restarts it (a session of its own, none of this
 // process's files or sockets). The pause lets the command's answer reach the
 // page first.
-void restart_program(core::App& app, const std::vector<std::string>& args) {
+void restart_program(app::App& app, const std::vector<std::string>& args) {
   std::thread([&app, args] {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     app.platform().run_on_main([&app, args] {
@@ -109,31 +105,25 @@ int main(int argc, char** argv) {
   if (!starting) fail_startup("Erreur lors de l'initialisation de la base de données", starting.error());
   if (!*starting) return 0;
 
-  // 2-5. The builder, the open books, the six record commands, the books'
-  // commands and the trade commands, the listener. The file commands copy
-  // the local file only.
-  core::AppBuilder builder;
+  // 2-5. The builder, the open books and every command of the catalog. The
+  // file commands copy the local file only.
+  app::AppBuilder builder;
   store::OpenBooks* shared_books = nullptr;
-  bridge::CommandTable commands = bridge::record_commands();
   if ((*starting)->file) {
     auto& db = builder.manage<store::DbConnection>(std::move(*(*starting)->file));
     builder.manage<store::OpenBooks>(store::OpenBooks::local(db));
     make_todays_copy(db);
-    bridge::add_file_commands(commands);
   } else {
     shared_books = &builder.manage<store::OpenBooks>(std::move(*(*starting)->shared));
-    bridge::add_shared_file_commands(commands);
   }
-  commands.include(bridge::ledger_commands());
-  commands.include(bridge::trade_commands());
-  bridge::add_report_commands(commands);
-  bridge::add_shared_base_commands(commands, store::kEngineChoiceFile);
-  static core::App* running = nullptr;
+  auto commands = bridge::command_catalog({shared_books != nullptr, store::kEngineChoiceFile});
+  if (!commands) fail_startup("Erreur lors du démarrage de l'application", commands.error());
+  static app::App* running = nullptr;
   builder.manage<bridge::ProgramRestart>(bridge::ProgramRestart{[args] {
     if (running != nullptr) restart_program(*running, args);
   }});
-  builder.invoke_handler(std::move(commands));
-  builder.on_window_event([](core::App& app, shell::Window&, const shell::WindowEvent& event) {
+  builder.invoke_handler(std::move(*commands));
+  builder.on_window_event([](app::App& app, shell::Window&, const shell::WindowEvent& event) {
     if (event.name == "core://close-requested") app.exit(0);
   });
 

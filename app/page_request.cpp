@@ -5,7 +5,7 @@
 #include "core/content_type.h"
 #include "core/utf8.h"
 
-namespace core {
+namespace app {
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string percent_decode(std::string_view text) {
     }
     bytes += text[i];
   }
-  return repair_utf8(bytes);
+  return core::repair_utf8(bytes);
 }
 
 // The path part of the address, decoded, as a file name without its leading
@@ -64,7 +64,7 @@ struct FoundFile {
 };
 
 // The first of: the name, name.html, name/index.html, index.html.
-std::optional<FoundFile> find_file(const EmbeddedFiles& files, const std::string& name) {
+std::optional<FoundFile> find_file(const core::EmbeddedFiles& files, const std::string& name) {
   const std::array<std::string, 4> candidates = {name, name + ".html", name + "/index.html", "index.html"};
   for (const std::string& candidate : candidates) {
     std::string key = key_of(candidate);
@@ -75,7 +75,7 @@ std::optional<FoundFile> find_file(const EmbeddedFiles& files, const std::string
 
 }  // namespace
 
-std::optional<shell::Response> serve_page_request(const EmbeddedFiles& files, std::string_view url,
+std::optional<shell::Response> serve_page_request(const core::EmbeddedFiles& files, std::string_view url,
                                                   std::string_view origin) {
   const std::string name = requested_name(url, origin);
   auto found = find_file(files, name);
@@ -84,12 +84,12 @@ std::optional<shell::Response> serve_page_request(const EmbeddedFiles& files, st
   shell::Response response;
   response.status = 200;
   response.reason = "OK";
-  response.content_type = content_type_of(name, found->bytes);
-  response.body = found->key.ends_with(".html") ? repair_utf8(found->bytes) : std::move(found->bytes);
+  response.content_type = core::content_type_of(name, found->bytes);
+  response.body = found->key.ends_with(".html") ? core::repair_utf8(found->bytes) : std::move(found->bytes);
   // The header as well as the type: without it fetch() sees no type.
   response.headers = {{"Content-Type", response.content_type},
                       {"Access-Control-Allow-Origin", std::string(origin)}};
   return response;
 }
 
-}  // namespace core
+}  // namespace app

@@ -9,7 +9,7 @@
 #include "core/embedded_files.h"
 #include "shell/platform.h"
 
-namespace core {
+namespace app {
 
 // The origin the page is served from on this platform.
 inline constexpr std::string_view kPageOrigin = "core://localhost";
@@ -18,7 +18,7 @@ inline constexpr std::string_view kPageOrigin = "core://localhost";
 // Returns status 200 "OK" with the file's bytes (a ".html" file repaired to
 // valid UTF-8), "Content-Type" and "Access-Control-Allow-Origin" (`origin`)
 // headers; nothing only when not even "/index.html" is in `files`.
-std::optional<shell::Response> serve_page_request(const EmbeddedFiles& files, std::string_view url,
+std::optional<shell::Response> serve_page_request(const core::EmbeddedFiles& files, std::string_view url,
                                                   std::string_view origin = kPageOrigin);
 
-}  // namespace core
+}  // namespace app

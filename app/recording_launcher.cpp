@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace core {
+namespace app {
 namespace {
 
 fs::path temp_folder() {
@@ -73,4 +73,4 @@ std::unique_ptr<update::Launcher> make_recording_launcher() {
   return std::make_unique<RecordingLauncher>();
 }
 
-}  // namespace core
+}  // namespace app

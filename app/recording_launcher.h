@@ -15,8 +15,8 @@
 
 #include "update/host.h"
 
-namespace core {
+namespace app {
 
 std::unique_ptr<update::Launcher> make_recording_launcher();
 
-}  // namespace core
+}  // namespace app

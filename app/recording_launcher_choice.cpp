@@ -5,6 +5,6 @@
 
 namespace app {
 
-std::function<std::unique_ptr<update::Launcher>()> chosen_launcher() { return &core::make_recording_launcher; }
+std::function<std::unique_ptr<update::Launcher>()> chosen_launcher() { return &app::make_recording_launcher; }
 
 }  // namespace app

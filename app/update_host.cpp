@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace core {
+namespace app {
 
 void UpdateHost::emit(const std::string& event, const Json& payload) { runtime_.emit_all(event, payload); }
 
@@ -28,11 +28,11 @@ void UpdateHost::exit(int status) {
   std::abort();  // unreachable: the platform ends the process
 }
 
-update::UpdaterSettings updater_settings(const AppSettings& settings, const std::vector<std::string>& args) {
+update::UpdaterSettings updater_settings(const core::AppSettings& settings, const std::vector<std::string>& args) {
   update::UpdaterSettings out;
   out.enabled = settings.updates.active;
   out.prompt = settings.updates.dialog;
-  for (const Url& url : settings.updates.endpoints) out.manifest_urls.push_back(url.text);
+  for (const core::Url& url : settings.updates.endpoints) out.manifest_urls.push_back(url.text);
   out.public_key = settings.updates.pubkey;
   out.installer_mode = settings.updates.windows_install_mode == "quiet"     ? update::InstallerMode::quiet
                        : settings.updates.windows_install_mode == "basicUi" ? update::InstallerMode::basic_ui
@@ -53,4 +53,4 @@ update::UpdaterSettings updater_settings(const AppSettings& settings, const std:
   return out;
 }
 
-}  // namespace core
+}  // namespace app

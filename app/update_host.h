@@ -13,7 +13,7 @@
 #include "update/host.h"
 #include "update/updater_settings.h"
 
-namespace core {
+namespace app {
 
 class UpdateHost final : public update::Host {
  public:
@@ -38,6 +38,6 @@ class UpdateHost final : public update::Host {
 
 // The updater's options from the application's settings. `args` are the
 // start arguments without the program path.
-update::UpdaterSettings updater_settings(const AppSettings& settings, const std::vector<std::string>& args);
+update::UpdaterSettings updater_settings(const core::AppSettings& settings, const std::vector<std::string>& args);
 
-}  // namespace core
+}  // namespace app

@@ -10,6 +10,7 @@
 // and the reader's description otherwise.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -195,6 +196,28 @@ class CommandTable {
       handlers_.erase(name);
       written_[name] = handler;
     }
+  }
+
+  // Every command of `other`, none of which may be known here already: the
+  // catalog's way to assemble the domains' tables. Fails naming the first
+  // name declared twice, and then adds nothing.
+  Result<void> merge(const CommandTable& other) {
+    for (const std::string& name : other.names()) {
+      if (contains(name)) return make_error("la commande « " + name + " » est déclarée deux fois");
+    }
+    include(other);
+    return {};
+  }
+
+  bool contains(const std::string& name) const { return handlers_.contains(name) || written_.contains(name); }
+
+  // Every name, in alphabetical order.
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& entry : handlers_) all.push_back(entry.first);
+    for (const auto& entry : written_) all.push_back(entry.first);
+    std::sort(all.begin(), all.end());
+    return all;
   }
 
   // The handler of `name` (exact, case-sensitive), or nullptr.

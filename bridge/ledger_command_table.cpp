@@ -20,7 +20,6 @@ CommandTable ledger_commands() {
       {"valider_pieces", ledger::valider_pieces, ledger::valider_pieces},
       {"contrepasser_piece", ledger::contrepasser_piece, ledger::contrepasser_piece},
       {"get_pieces", ledger::get_pieces, ledger::get_pieces},
-      {"verifier_journal", ledger::verifier_journal, ledger::verifier_journal},
   };
   CommandTable table;
   for (const Entry& entry : kCommands) {

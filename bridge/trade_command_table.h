@@ -10,8 +10,7 @@ namespace bridge {
 // get_ventes, get_mouvements, get_stock_valorise, ajuster_stock,
 // enregistrer_inventaire; each takes the shared DbConnection and reads its
 // own arguments. Also verifier_journal, which adds to the books' check the
-// articles whose quantity is not the sum of their movements: include this
-// table after the books' so that it replaces theirs.
+// articles whose quantity is not the sum of their movements.
 CommandTable trade_commands();
 
 }  // namespace bridge

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(argv[1]);
   for (int size : settings->packaging.executable_icon_sizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
-    if (!save_png(core::draw_app_icon(size), (std::filesystem::path(argv[1]) / name).string())) return 1;
+    if (!save_png(app::draw_app_icon(size), (std::filesystem::path(argv[1]) / name).string())) return 1;
   }
   return 0;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 void serve(WebKitURISchemeRequest* request, gpointer files) {
-  auto answer = core::serve_page_request(*static_cast<const core::EmbeddedFiles*>(files),
+  auto answer = app::serve_page_request(*static_cast<const core::EmbeddedFiles*>(files),
                                          webkit_uri_scheme_request_get_uri(request));
   GBytes* bytes = g_bytes_new(answer->body.data(), answer->body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);

@@ -35,7 +35,7 @@ void serve_file(benchmark::State& state, const core::EmbeddedFiles& files, std::
   const std::string url = "core://localhost" + key;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto response = core::serve_page_request(files, url);
+    auto response = app::serve_page_request(files, url);
     bytes = response->body.size();
     benchmark::DoNotOptimize(response);
   }

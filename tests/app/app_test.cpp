@@ -7,7 +7,7 @@
 #include "app/icon.h"
 #include "tests/core/brotli_fixture.h"
 
-namespace core {
+namespace app {
 namespace {
 
 struct ExitRequested {
@@ -57,8 +57,8 @@ class AppTest : public ::testing::Test {
   Result<std::unique_ptr<App>> build(AppBuilder& builder) {
     files_ = table_.files();
     BuildInputs inputs;
-    inputs.settings = *make_app_settings();
-    inputs.package = *make_package_info();
+    inputs.settings = *core::make_app_settings();
+    inputs.package = *core::make_package_info();
     inputs.page_files = &*files_;
     inputs.icon = draw_app_icon(32);
     inputs.start_updates = false;  // no network in unit tests
@@ -77,8 +77,8 @@ class AppTest : public ::testing::Test {
     });
   }
 
-  testing::FileTable table_;
-  std::optional<EmbeddedFiles> files_;
+  core::testing::FileTable table_;
+  std::optional<core::EmbeddedFiles> files_;
   shell::PlatformOptions options_;
   FakePlatform* platform_ = nullptr;
 };
@@ -157,8 +157,8 @@ TEST_F(AppTest, ListenersRunInOrderAfterTheBridge) {
 TEST_F(AppTest, PlatformFailureFailsTheBuildWithItsText) {
   AppBuilder builder;
   BuildInputs inputs;
-  inputs.settings = *make_app_settings();
-  inputs.package = *make_package_info();
+  inputs.settings = *core::make_app_settings();
+  inputs.package = *core::make_package_info();
   inputs.start_updates = false;
   auto app = builder.build(std::move(inputs), [](const shell::PlatformOptions&) {
     return Result<std::unique_ptr<shell::Platform>>(make_error("cannot open the display (DISPLAY is not set)"));
@@ -168,4 +168,4 @@ TEST_F(AppTest, PlatformFailureFailsTheBuildWithItsText) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace app

@@ -5,7 +5,7 @@
 
 #include "tests/core/brotli_fixture.h"
 
-namespace core {
+namespace app {
 namespace {
 
 // The document carries one byte that is not UTF-8 (\xFF): it must be served
@@ -44,7 +44,7 @@ class PageRequestTest : public ::testing::Test {
   }
 
   core::testing::FileTable table_;
-  std::optional<EmbeddedFiles> files_;
+  std::optional<core::EmbeddedFiles> files_;
 };
 
 struct Case {
@@ -120,11 +120,11 @@ TEST_F(PageRequestTest, SendsTheTypeAndOriginHeaders) {
 TEST(PageRequest, FailsOnlyWithoutTheDocument) {
   core::testing::FileTable table;
   table.add("/assets/app.js", "x");
-  EmbeddedFiles files = table.files();
+  core::EmbeddedFiles files = table.files();
   EXPECT_FALSE(serve_page_request(files, "core://localhost/"));
   EXPECT_FALSE(serve_page_request(files, "core://localhost/missing"));
   EXPECT_TRUE(serve_page_request(files, "core://localhost/assets/app.js"));
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace app

@@ -87,7 +87,7 @@ TEST(Url, RejectsAddressesWithoutSchemeOrHost) {
 }
 
 TEST(WindowIcon, Is32PixelsSquareRgbaWithTransparentCorners) {
-  const shell::Icon icon = draw_app_icon(32);
+  const shell::Icon icon = app::draw_app_icon(32);
   EXPECT_EQ(icon.width, 32);
   EXPECT_EQ(icon.height, 32);
   ASSERT_EQ(icon.rgba.size(), 4096u);

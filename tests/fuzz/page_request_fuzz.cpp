@@ -66,14 +66,14 @@ std::string served_bytes(const PlainFile& file) {
 }
 
 void check_request(const core::EmbeddedFiles& files, const std::string& url) {
-  const auto response = core::serve_page_request(files, url);
+  const auto response = app::serve_page_request(files, url);
   fuzz::check(response.has_value(), "no answer for " + url);
   fuzz::check(response->status == 200 && response->reason == "OK", "not 200 OK for " + url);
   fuzz::check(!response->content_type.empty(), "no content type for " + url);
   bool type_header = false, origin_header = false;
   for (const auto& [name, value] : response->headers) {
     type_header |= name == "Content-Type" && value == response->content_type;
-    origin_header |= name == "Access-Control-Allow-Origin" && value == core::kPageOrigin;
+    origin_header |= name == "Access-Control-Allow-Origin" && value == app::kPageOrigin;
   }
   fuzz::check(type_header && origin_header, "headers missing for " + url);
 
@@ -84,7 +84,7 @@ void check_request(const core::EmbeddedFiles& files, const std::string& url) {
     fuzz::check(core::repair_utf8(response->body) == response->body, "invalid UTF-8 served for " + url);
 
   for (const PlainFile& file : kFiles)
-    if (url == std::string(core::kPageOrigin) + std::string(file.key))
+    if (url == std::string(app::kPageOrigin) + std::string(file.key))
       fuzz::check(response->body == served_bytes(file), "another file served for its own address " + url);
 }
 
@@ -95,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const core::EmbeddedFiles files = page.files();
   const std::string text(reinterpret_cast<const char*>(data), size);
   check_request(files, text);
-  check_request(files, std::string(core::kPageOrigin) + text);
+  check_request(files, std::string(app::kPageOrigin) + text);
   return 0;
 }
