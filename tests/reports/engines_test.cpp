@@ -261,13 +261,14 @@ TEST_P(Statements, RefuseBadArgumentsInFrench) {
 
 // Two vouchers of 2^53 francs each, the largest amount a line may bear: each
 // account's total is exact, but the balance's totals, the Compte de
-// résultat's line RA and the Bilan's DJ would be 2^54. Each report refuses
-// in French rather than answer a wrapped or rounded figure, and the grand
-// livre, whose running balances stay within the range, still answers.
+// résultat's XC (RA + RH) and the Bilan's DZ (DJ + DR) would be 2^54. Each
+// report refuses in French rather than answer a wrapped or rounded figure,
+// and the grand livre, whose running balances stay within the range, still
+// answers.
 TEST_P(Statements, TotalsBeyondTheLimitAreRefusedNotWrapped) {
   const Amount max = core::Fcfa::kMax;
   validate({enter("2025-03-01", "AC", "Achat", {{"6011", "", max, 0}, {"4011", "", 0, max}}),
-            enter("2025-03-02", "AC", "Achat", {{"6012", "", max, 0}, {"4012", "", 0, max}})});
+            enter("2025-03-02", "BQ", "Loyer", {{"6222", "", max, 0}, {"5211", "", 0, max}})});
   const std::string refusal = "Un total du rapport dépasse la limite de 9 007 199 254 740 992 FCFA.";
   EXPECT_EQ(report_refused(reports::get_balance, {{"du", "2025-01-01"}, {"au", "2025-12-31"}}), refusal);
   EXPECT_EQ(report_refused(reports::get_compte_resultat, {{"exercice", 2025}}), refusal);
