@@ -8,6 +8,7 @@
 // Three steps, one concern each: the page's lines and the accounts'
 // opening balances are read (SQL), the running balances are folded over
 // them (pure), and the page is written as the page's JSON.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>

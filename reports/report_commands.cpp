@@ -2,7 +2,7 @@
 // report_commands.h). The grand livre is in grand_livre.cpp.
 #include "reports/report_commands.h"
 
-#include <algorithm>
+#include <tuple>
 
 #include "core/arguments.h"
 #include "core/calendar.h"
