@@ -52,7 +52,7 @@ Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs,
       // Worker thread.
       if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
       auto document = books.with_session([&](store::Session& session) {
-        return any_engine::report_document(session, request, kCompanyName, backup::local_date());
+        return report_document(session, request, kCompanyName, backup::local_date());
       });
       reply(written_to(document, request.format, path));
     });
@@ -68,7 +68,7 @@ Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs
   auto id = read_invoice_request(args);
   if (!id) return make_error(id.error());
   Result<std::string> name =
-      books.with_session([&](store::Session& session) { return any_engine::invoice_file_name(session, *id); });
+      books.with_session([&](store::Session& session) { return invoice_file_name(session, *id); });
   if (!name) return make_error(name.error());
   shell::FileDialog dialog{"Exporter la facture", *name, {{"Document PDF (*.pdf)", {"*.pdf"}}}};
   dialogs.choose_file_to_save(dialog, [&books, &background, id = *id, reply](std::optional<std::string> path) {
@@ -77,7 +77,7 @@ Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs
       // Worker thread.
       if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
       auto document = books.with_session(
-          [&](store::Session& session) { return any_engine::invoice_document(session, id, kCompanyName); });
+          [&](store::Session& session) { return invoice_document(session, id, kCompanyName); });
       reply(written_to(document, "pdf", path));
     });
   });
@@ -89,12 +89,12 @@ Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs
 void add_report_commands(bridge::CommandTable& table) {
   using Command = Result<Json> (*)(store::Session&, const Json&);
   static constexpr std::pair<const char*, Command> kCommands[] = {
-      {"get_balance", any_engine::get_balance},
-      {"get_grand_livre", any_engine::get_grand_livre},
-      {"get_compte_resultat", any_engine::get_compte_resultat},
-      {"get_bilan", any_engine::get_bilan},
-      {"get_etat_stocks", any_engine::get_etat_stocks},
-      {"get_journal_achats", any_engine::get_journal_achats},
+      {"get_balance", get_balance},
+      {"get_grand_livre", get_grand_livre},
+      {"get_compte_resultat", get_compte_resultat},
+      {"get_bilan", get_bilan},
+      {"get_etat_stocks", get_etat_stocks},
+      {"get_journal_achats", get_journal_achats},
       {"cloturer_exercice", any_engine::cloturer_exercice},
   };
   for (const auto& [name, command] : kCommands) {

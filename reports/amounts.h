@@ -2,21 +2,23 @@
 //
 // A report is a fold over the journal's lines; the database does the folding
 // (SUM ... GROUP BY compte) and the statements below only place the totals.
-// Amounts are whole FCFA.
+// Amounts are core::Fcfa; every sum of them is checked, and one that would
+// leave the books' range is a French refusal (checked_sum.h), never a wrap.
 #pragma once
 
-#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "core/money.h"
 
 namespace reports {
 
-using Amount = std::int64_t;
-
 struct Movement {
-  Amount debit = 0;
-  Amount credit = 0;
-  Amount solde() const { return debit - credit; }  // > 0: débiteur
+  core::Fcfa debit;
+  core::Fcfa credit;
+  // Débit − crédit (> 0: débiteur), or nothing when it leaves the range.
+  std::optional<core::Fcfa> solde() const { return debit.minus(credit); }
 };
 
 // Account number (text, as in the chart) -> its totals over the period.

@@ -5,24 +5,27 @@
 #include "ledger/books.h"
 #include "ledger/fold_check.h"
 #include "ledger/engine_sql.h"
-#include "reports/arguments.h"
+#include "core/arguments.h"
+#include "core/calendar.h"
 #include "reports/engine_sql.h"
 #include "reports/ledger_totals.h"
 #include "reports/layout.h"
-#include "reports/query.h"
 #include "reports/statements.h"
+#include "store/query.h"
 #include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
 
+using core::year_end;
+using core::year_start;
+using Amount = std::int64_t;
+
 Result<std::int64_t> single_integer(store::Session& db, const char* sql, int year) {
-  auto query = Query::prepare(db, sql);
-  if (!query) return make_error(query.error());
-  query->integer(1, year).text(2, year_start(year)).text(3, year_end(year));
-  auto row = query->step();
-  if (!row) return make_error(row.error());
-  return *row ? query->integer_at(0) : 0;
+  auto value = store::query_one<std::int64_t>(db, sql, {std::int64_t{year}, year_start(year), year_end(year)},
+                                              [](store::Query& row) { return row.integer(0); });
+  if (!value) return value.failure();
+  return value->value_or(0);
 }
 
 // Why the exercice cannot be closed, or nothing.
@@ -47,7 +50,7 @@ Result<std::string> refusal(store::Session& db, int year, const AccountTotals& t
            " en brouillard dans l'exercice " + n + " : validez-les ou supprimez-les avant la clôture.";
   }
   Amount debit = 0, credit = 0;
-  for (const auto& [account, movement] : totals) debit += movement.debit, credit += movement.credit;
+  for (const auto& [account, movement] : totals) debit += movement.debit.francs(), credit += movement.credit.francs();
   if (debit != credit) {
     return "Le journal de l'exercice " + n + " n'est pas équilibré (débit " + std::to_string(debit) + ", crédit " +
            std::to_string(credit) + ") : la clôture est refusée.";
@@ -76,7 +79,7 @@ ledger::Piece opening_voucher(int year, const AccountTotals& totals, Amount resu
   const core::Fcfa zero;
   for (const auto& [account, movement] : totals) {
     const int cls = account_class(account);
-    const Amount solde = movement.solde();
+    const Amount solde = movement.debit.francs() - movement.credit.francs();
     if (cls < 1 || cls > 5 || solde == 0) continue;
     piece.lignes.push_back({account, "Report à nouveau",
                             solde > 0 ? *fcfa(solde) : zero, solde < 0 ? *fcfa(-solde) : zero});
@@ -105,7 +108,9 @@ Result<Json> close_in(store::Session& db, int year) {
   if (!why) return make_error("Impossible de lire le journal : " + why.error());
   if (!why->empty()) return make_error(*why);
 
-  const Amount result = net_result(*totals);
+  auto net = net_result(*totals);
+  if (!net) return net.failure();
+  const Amount result = net->francs();
   const ledger::Piece voucher = opening_voucher(year, *totals, result);
   Json numero = nullptr;
   if (voucher.lignes.size() >= 2) {
@@ -113,23 +118,22 @@ Result<Json> close_in(store::Session& db, int year) {
     if (!id) return make_error(id.error());
     auto validated = ledger::validate(db, {*id});
     if (!validated) return make_error(validated.error());
-    auto query = Query::prepare(db, "SELECT numero FROM pieces WHERE id = ?1");
-    if (!query) return make_error(query.error());
-    query->integer(1, *id);
-    auto row = query->step();
-    if (!row) return make_error(row.error());
-    numero = query->text_at(0);
+    auto read = store::query_one<std::string>(db, "SELECT numero FROM pieces WHERE id = ?1", {*id},
+                                              [](store::Query& row) { return row.text(0); });
+    if (!read) return read.failure();
+    if (*read) numero = **read;
   }
   // The year closed first: the result recorded refers to it.
-  auto close = Query::prepare(db, engine_sql(db).close_year);
-  if (!close) return make_error(close.error());
-  close->integer(1, year);
-  if (auto done = close->step(); !done) return make_error(done.error());
-  auto record = Query::prepare(db, "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (?1, ?2, ?3)");
-  if (!record) return make_error(record.error());
-  record->integer(1, year).integer(2, result).null(3);
-  if (numero.is_string()) record->text(3, numero.get<std::string>());
-  if (auto done = record->step(); !done) return make_error(done.error());
+  store::Query close(db, engine_sql(db).close_year);
+  if (auto done = close.bind(year).run(); !done) return done.failure();
+  store::Query record(db, "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (?1, ?2, ?3)");
+  record.bind(year).bind(result);
+  if (numero.is_string()) {
+    record.bind(numero.get<std::string>());
+  } else {
+    record.bind(nullptr);
+  }
+  if (auto done = record.run(); !done) return done.failure();
   return Json{{"exercice", year}, {"resultat", result}, {"piece", numero}};
 }
 
@@ -138,7 +142,7 @@ Result<Json> close_in(store::Session& db, int year) {
 namespace any_engine {
 
 Result<Json> cloturer_exercice(store::Session& db, const Json& args) {
-  auto year = exercice_arg(args);
+  auto year = core::args::exercice(args);
   if (!year) return make_error(year.error());
   auto transaction = store::Transaction::begin(db);
   if (!transaction) return make_error("Impossible de clôturer : " + transaction.error());

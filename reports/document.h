@@ -3,12 +3,13 @@
 // figure reads the same on screen, on paper and in the spreadsheet.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
-#include "reports/amounts.h"
+#include "core/money.h"
 
 namespace reports {
 
@@ -19,8 +20,8 @@ struct DocColumn {
 };
 
 struct Cell {
-  std::string text;               // shown as is when `amount` is empty
-  std::optional<Amount> amount;   // whole FCFA
+  std::string text;                     // shown as is when `number` is empty
+  std::optional<std::int64_t> number;  // a whole number: francs or a quantity
 };
 
 struct DocRow {
@@ -39,11 +40,13 @@ struct Document {
 };
 
 inline Cell text_cell(std::string text) { return Cell{std::move(text), std::nullopt}; }
-inline Cell amount_cell(Amount amount) { return Cell{"", amount}; }
+inline Cell amount_cell(core::Fcfa amount) { return Cell{"", amount.francs()}; }
+inline Cell quantity_cell(std::int64_t quantity) { return Cell{"", quantity}; }
 
 // "1 234 567" with narrow no-break spaces between thousands, "-" for a
-// negative amount.
-std::string format_amount(Amount amount);
+// negative number.
+std::string format_number(std::int64_t number);
+inline std::string format_amount(core::Fcfa amount) { return format_number(amount.francs()); }
 
 // "2026-04-30" -> "30/04/2026"; any other text unchanged.
 std::string format_date(const std::string& iso);

@@ -6,7 +6,7 @@
 
 namespace reports {
 
-std::string format_amount(Amount amount) { return core::group_thousands(amount, "\u202f"); }
+std::string format_number(std::int64_t number) { return core::group_thousands(number, "\u202f"); }
 
 std::string format_date(const std::string& iso) {
   if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
@@ -28,7 +28,7 @@ std::string to_csv(const Document& document) {
     exports::CsvRow line;
     if (sections) line.push_back(exports::text_value(row.section));
     for (const Cell& cell : row.cells) {
-      line.push_back(cell.amount ? std::to_string(*cell.amount) : exports::text_value(cell.text));
+      line.push_back(cell.number ? std::to_string(*cell.number) : exports::text_value(cell.text));
     }
     rows.push_back(std::move(line));
   }

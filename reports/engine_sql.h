@@ -23,7 +23,8 @@ struct EngineSql {
   // Σ débit − crédit of account ?1 (drafts too when ?2 <> 0) from ?3 up to
   // the line (?4, ?5) inclusive, or strictly before ?4 when ?5 is 0.
   std::string_view balance_before;
-  // The stock: code, nom, categorie, quantite, prix_unitaire, valeur, by code.
+  // The stock: code, nom, categorie, quantite, prix_unitaire, valeur (the
+  // product rounded to the franc), the price rounded to the franc; by code.
   std::string_view etat_stocks;
   // Closes the year ?1 for good, stamped with the UTC time.
   std::string_view close_year;

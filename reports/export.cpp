@@ -1,10 +1,9 @@
 // A report as a document, and its file (see export.h).
 #include "reports/export.h"
 
-#include "reports/arguments.h"
+#include "core/arguments.h"
 #include "reports/report_commands.h"
 #include "reports/whole_file.h"
-#include "store/sqlite/session.h"
 
 namespace reports {
 namespace {
@@ -30,8 +29,10 @@ const Kind* kind_of(const std::string& rapport) {
   return nullptr;
 }
 
-Cell figure(const Json& value) { return value.is_null() ? text_cell("") : amount_cell(value.get<Amount>()); }
-Cell nonzero(const Json& value) { return value.get<Amount>() == 0 ? text_cell("") : amount_cell(value.get<Amount>()); }
+// A figure of a report's answer (whole francs or units), as a cell.
+Cell number(const Json& value) { return Cell{"", value.get<std::int64_t>()}; }
+Cell figure(const Json& value) { return value.is_null() ? text_cell("") : number(value); }
+Cell nonzero(const Json& value) { return value.get<std::int64_t>() == 0 ? text_cell("") : number(value); }
 Cell str(const Json& value) { return text_cell(value.get<std::string>()); }
 
 int year_of(const std::string& date) { return std::stoi(date.substr(0, 4)); }
@@ -62,8 +63,8 @@ void fill_balance(Document& doc, const Json& data) {
   doc.columns = {{"Compte", false, 0.9}, {"Intitulé", false, 3.2}, {"Débit", true, 1.3}, {"Crédit", true, 1.3},
                  {"Solde débiteur", true, 1.3}, {"Solde créditeur", true, 1.3}};
   for (const Json& r : data["comptes"]) {
-    doc.rows.push_back({"", {str(r["compte"]), str(r["intitule"]), amount_cell(r["debit"].get<Amount>()),
-                             amount_cell(r["credit"].get<Amount>()), nonzero(r["solde_debiteur"]),
+    doc.rows.push_back({"", {str(r["compte"]), str(r["intitule"]), number(r["debit"]),
+                             number(r["credit"]), nonzero(r["solde_debiteur"]),
                              nonzero(r["solde_crediteur"])}});
   }
   const Json& t = data["totaux"];
@@ -94,9 +95,10 @@ void fill_stocks(Document& doc, const Json& data) {
   doc.columns = {{"Code", false, 1}, {"Article", false, 2.6}, {"Catégorie", false, 1.6}, {"Quantité", true, 1},
                  {"Prix unitaire", true, 1.3}, {"Valeur", true, 1.4}};
   for (const Json& a : data["articles"]) {
-    doc.rows.push_back({"", {str(a["code"]), str(a["nom"]), str(a["categorie"]), amount_cell(a["quantite"].get<Amount>()),
-                             amount_cell(static_cast<Amount>(a["prix_unitaire"].get<double>())),
-                             amount_cell(a["valeur"].get<Amount>())}});
+    doc.rows.push_back({"", {str(a["code"]), str(a["nom"]), str(a["categorie"]), number(a["quantite"]),
+                             // the price in whole francs, the fraction dropped
+                             Cell{"", static_cast<std::int64_t>(a["prix_unitaire"].get<double>())},
+                             number(a["valeur"])}});
   }
   doc.rows.push_back({"", {text_cell(""), text_cell("Total"), text_cell(""), figure(data["total_quantite"]),
                            text_cell(""), figure(data["total_valeur"])}, true});
@@ -117,36 +119,41 @@ Result<void> fill_grand_livre(store::Session& db, Document& doc, const ExportReq
                  {"Crédit", true, 1.3}, {"Solde", true, 1.4}};
   Json args{{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}, {"limite", 5000}};
   for (bool first = true;; first = false) {
-    auto page = any_engine::get_grand_livre(db, args);
-    if (!page) return make_error(page.error());
+    auto page = get_grand_livre(db, args);
+    if (!page) return page.failure();
     fill_grand_livre_page(doc, *page, first);
     if ((*page)["suivant"].is_null()) return {};
     args["apres"] = (*page)["suivant"];
   }
 }
 
+// A text under `key`, nothing when absent or null.
+Result<std::optional<std::string>> optional_text(const Json& args, const char* key) {
+  const Json* value = core::args::optional(args, key);
+  if (value == nullptr) return std::optional<std::string>();
+  if (!value->is_string()) return make_error(std::string("« ") + key + " » doit être un texte.");
+  return std::optional<std::string>(value->get<std::string>());
+}
+
 }  // namespace
 
 Result<ExportRequest> read_export_request(const Json& args) {
   ExportRequest request;
-  auto rapport = text_arg(args, "rapport");
-  if (!rapport) return make_error(rapport.error());
+  auto rapport = optional_text(args, "rapport");
+  if (!rapport) return rapport.failure();
   if (!*rapport || !kind_of(**rapport)) return make_error("Ce rapport n'existe pas.");
   request.rapport = **rapport;
-  auto format = text_arg(args, "format");
-  if (!format) return make_error(format.error());
+  auto format = optional_text(args, "format");
+  if (!format) return format.failure();
   if (!*format || (**format != "pdf" && **format != "csv")) {
     return make_error("Le format d'export doit être « pdf » ou « csv ».");
   }
   request.format = **format;
-  auto du = date_arg(args, "du");
-  if (!du) return make_error(du.error());
-  auto au = date_arg(args, "au");
-  if (!au) return make_error(au.error());
-  if (*du > *au) return make_error("La période est vide : « du » est après « au ».");
-  request.du = *du, request.au = *au;
-  auto brouillard = flag_arg(args, "brouillard");
-  if (!brouillard) return make_error(brouillard.error());
+  auto period = core::args::period(args);
+  if (!period) return period.failure();
+  request.du = period->du, request.au = period->au;
+  auto brouillard = core::args::flag(args, "brouillard");
+  if (!brouillard) return brouillard.failure();
   request.brouillard = *brouillard;
   return request;
 }
@@ -155,8 +162,6 @@ std::string suggested_file_name(const ExportRequest& request) {
   const Kind* kind = kind_of(request.rapport);
   return std::string(kind ? kind->file : "rapport") + "-" + request.au + "." + request.format;
 }
-
-namespace any_engine {
 
 Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
                                  const std::string& today) {
@@ -171,37 +176,29 @@ Result<Document> report_document(store::Session& db, const ExportRequest& reques
   Result<Json> data = Json(nullptr);
   if (request.rapport == "bilan") {
     doc.period = "Exercice " + std::to_string(year) + " — au " + format_date(request.au);
-    data = any_engine::get_bilan(db, {{"exercice", year}, {"au", request.au}, {"brouillard", request.brouillard}});
+    data = get_bilan(db, {{"exercice", year}, {"au", request.au}, {"brouillard", request.brouillard}});
     if (data) fill_bilan(doc, *data);
   } else if (request.rapport == "compte_resultat") {
     doc.period = "Exercice " + std::to_string(year) + " — " + doc.period;
-    data = any_engine::get_compte_resultat(db, {{"exercice", year}, {"du", request.du}, {"au", request.au},
+    data = get_compte_resultat(db, {{"exercice", year}, {"du", request.du}, {"au", request.au},
                                     {"brouillard", request.brouillard}});
     if (data) fill_resultat(doc, *data);
   } else if (request.rapport == "balance") {
-    data = any_engine::get_balance(db, {{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}});
+    data = get_balance(db, {{"du", request.du}, {"au", request.au}, {"brouillard", request.brouillard}});
     if (data) fill_balance(doc, *data);
   } else if (request.rapport == "grand_livre") {
     auto filled = fill_grand_livre(db, doc, request);
-    if (!filled) return make_error(filled.error());
+    if (!filled) return filled.failure();
   } else if (request.rapport == "etat_stocks") {
     doc.period = "Stock au " + format_date(today);
-    data = any_engine::get_etat_stocks(db, Json::object());
+    data = get_etat_stocks(db, Json::object());
     if (data) fill_stocks(doc, *data);
   } else {
-    data = any_engine::get_journal_achats(db, {{"du", request.du}, {"au", request.au}});
+    data = get_journal_achats(db, {{"du", request.du}, {"au", request.au}});
     if (data) fill_achats(doc, *data);
   }
-  if (!data) return make_error(data.error());
+  if (!data) return data.failure();
   return doc;
-}
-
-}  // namespace any_engine
-
-Result<Document> report_document(sqlite3* db, const ExportRequest& request, const std::string& company,
-                                 const std::string& today) {
-  store::sqlite::Session session(db);
-  return any_engine::report_document(session, request, company, today);
 }
 
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path) {
@@ -210,23 +207,13 @@ Result<void> write_report_file(const Document& document, const std::string& form
   return write_whole_file(path, [&](std::FILE* file) { return std::fwrite(csv.data(), 1, csv.size(), file) == csv.size(); });
 }
 
-namespace any_engine {
-
 Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
                        const std::string& company, const std::string& today) {
   auto document = report_document(db, request, company, today);
-  if (!document) return make_error(document.error());
+  if (!document) return document.failure();
   auto written = write_report_file(*document, request.format, path);
-  if (!written) return make_error(written.error());
+  if (!written) return written.failure();
   return Json(path);
-}
-
-}  // namespace any_engine
-
-Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
-                       const std::string& today) {
-  store::sqlite::Session session(db);
-  return any_engine::export_to(session, request, path, company, today);
 }
 
 SaveDialogText save_dialog_text(const ExportRequest& request) {

@@ -2,8 +2,6 @@
 // the place the user chooses.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,12 +26,13 @@ struct ExportRequest {
 };
 
 // Reads {rapport, du, au, format, brouillard?}; refuses an unknown report or
-// format, bad dates, or du after au, in French.
+// format, bad dates, or du after au, in French (the period's refusals are
+// the shared reader's, core/arguments.h).
 Result<ExportRequest> read_export_request(const Json& args);
 
 // The report as a document (title, company, period, table), computed with
 // the same commands as the page shows. `today` is "YYYY-MM-DD" (the stock's date).
-Result<Document> report_document(sqlite3* db, const ExportRequest& request, const std::string& company,
+Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
                                  const std::string& today);
 
 // "bilan-2026-04-30.pdf", the name the save dialog proposes.
@@ -42,8 +41,8 @@ std::string suggested_file_name(const ExportRequest& request);
 // exporter_rapport once the user has chosen `path` in the save dialog: the
 // report drawn now and written there. Answers the path written. The dialog
 // itself belongs to the shell (see the README, "exporter_rapport").
-Result<Json> export_to(sqlite3* db, const ExportRequest& request, const std::string& path, const std::string& company,
-                       const std::string& today);
+Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
+                       const std::string& company, const std::string& today);
 
 // The save dialog's title and file-type entry for the request's format.
 struct SaveDialogText {
@@ -56,13 +55,5 @@ SaveDialogText save_dialog_text(const ExportRequest& request);
 // Writes the document at `path` in the request's format, whole or not at
 // all (whole_file.h). Fails with a French sentence naming the file.
 Result<void> write_report_file(const Document& document, const std::string& format, const std::string& path);
-
-// The same on any engine.
-namespace any_engine {
-Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
-                                 const std::string& today);
-Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
-                       const std::string& company, const std::string& today);
-}  // namespace any_engine
 
 }  // namespace reports

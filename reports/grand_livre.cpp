@@ -4,20 +4,33 @@
 // ecritures_compte_date; a page holds `limite` lines and the cursor is the
 // last line given ("compte|date|id"), so the next page starts right after
 // it, and an account cut by the page goes on with its running balance.
+//
+// Three steps, one concern each: the page's lines and the accounts'
+// opening balances are read (SQL), the running balances are folded over
+// them (pure), and the page is written as the page's JSON.
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
-#include "reports/arguments.h"
+#include "core/arguments.h"
+#include "core/calendar.h"
+#include "reports/checked_sum.h"
 #include "reports/engine_sql.h"
-#include "reports/query.h"
+#include "reports/ledger_totals.h"
+#include "reports/read_failure.h"
 #include "reports/report_commands.h"
-#include "store/sqlite/session.h"
+#include "store/query.h"
 
 namespace reports {
 namespace {
 
+using core::Fcfa;
+
 constexpr std::int64_t kDefaultLimit = 500;
 constexpr std::int64_t kMaxLimit = 5000;
 
+// The last line of a page: "compte|date|id".
 struct Cursor {
   std::string compte;
   std::string date;
@@ -33,100 +46,202 @@ std::optional<Cursor> parse_cursor(const std::string& text) {
   } catch (...) {
     return std::nullopt;
   }
-  if (!is_calendar_date(cursor.date)) return std::nullopt;
+  if (!core::is_valid_date(cursor.date)) return std::nullopt;
   return cursor;
 }
 
-Result<Amount> balance_before(Query& query, const std::string& compte, bool brouillard, const std::string& from,
-                              const std::string& date, std::int64_t id) {
-  query.reset();
-  query.text(1, compte).integer(2, brouillard).text(3, from).text(4, date).integer(5, id);
-  auto row = query.step();
-  if (!row) return make_error(row.error());
-  return query.amount_at(0);
+std::string cursor_text(const Cursor& cursor) {
+  return cursor.compte + "|" + cursor.date + "|" + std::to_string(cursor.id);
+}
+
+// What a page asks for.
+struct Request {
+  Range range;
+  std::optional<std::string> compte;  // accounts starting with it; digits only
+  std::optional<Cursor> apres;
+  std::int64_t limite = kDefaultLimit;
+};
+
+// A text under `key`, nothing when absent, null or empty.
+Result<std::optional<std::string>> optional_text(const Json& args, const char* key) {
+  const Json* value = core::args::optional(args, key);
+  if (value == nullptr) return std::optional<std::string>();
+  if (!value->is_string()) return make_error(std::string("« ") + key + " » doit être un texte.");
+  if (value->get_ref<const std::string&>().empty()) return std::optional<std::string>();
+  return std::optional<std::string>(value->get<std::string>());
+}
+
+Result<Request> read_request(const Json& args) {
+  Request request;
+  auto period = core::args::period(args);
+  if (!period) return period.failure();
+  auto brouillard = core::args::flag(args, "brouillard");
+  if (!brouillard) return brouillard.failure();
+  request.range = {period->du, period->au, *brouillard};
+  auto compte = optional_text(args, "compte");
+  if (!compte) return compte.failure();
+  if (*compte && (*compte)->find_first_not_of("0123456789") != std::string::npos) {
+    return make_error("Le compte doit être un numéro du plan (chiffres seulement).");
+  }
+  request.compte = std::move(*compte);
+  auto apres = optional_text(args, "apres");
+  if (!apres) return apres.failure();
+  if (*apres) {
+    request.apres = parse_cursor(**apres);
+    if (!request.apres) return make_error("Le curseur de page « apres » n'est pas valide.");
+  }
+  auto limite = core::args::count(args, "limite", kDefaultLimit, 1, kMaxLimit);
+  if (!limite) return limite.failure();
+  request.limite = *limite;
+  return request;
+}
+
+// ---- Reading ----------------------------------------------------------
+
+struct LedgerLine {
+  std::int64_t id = 0;
+  std::string compte, date, piece, libelle, intitule;
+  Fcfa debit, credit;
+};
+
+// The page's lines in order, one more than `limite` when there are more:
+// that one only tells whether a next page exists and whether its account
+// goes on.
+Result<std::vector<LedgerLine>> read_lines(store::Session& db, const Request& request) {
+  store::Query query(db, engine_sql(db).grand_livre_lines);
+  query.bind(request.range.du).bind(request.range.au).bind(std::int64_t{request.range.brouillard});
+  query.bind(request.compte);
+  if (request.apres) {
+    query.bind(request.apres->compte).bind(request.apres->date).bind(request.apres->id);
+  } else {
+    query.bind(nullptr).bind(nullptr).bind(nullptr);
+  }
+  query.bind(request.limite + 1);
+  std::vector<LedgerLine> lines;
+  for (;;) {
+    auto row = query.next();
+    if (!row) return row.failure();
+    if (!*row) return lines;
+    auto debit = query.amount(5);
+    if (!debit) return debit.failure();
+    auto credit = query.amount(6);
+    if (!credit) return credit.failure();
+    lines.push_back({query.integer(0), query.text(1), query.text(2), query.text(3), query.text(4), query.text(7),
+                     *debit, *credit});
+  }
+}
+
+// Σ débit − crédit of `compte` from 1 January of the period's year up to
+// the line (date, id) inclusive, or strictly before `date` when `id` is 0.
+Result<Fcfa> read_balance_before(store::Session& db, const Request& request, const std::string& compte,
+                                 const std::string& date, std::int64_t id) {
+  const std::string from = request.range.du.substr(0, 4) + "-01-01";
+  auto balance = store::query_one<Result<Fcfa>>(
+      db, engine_sql(db).balance_before,
+      {compte, std::int64_t{request.range.brouillard}, from, date, id},
+      [](store::Query& row) { return row.amount(0); });
+  if (!balance) return balance.failure();
+  if (!*balance) return Fcfa();
+  return **balance;
+}
+
+// The opening balance of every account the page shows: at the period's
+// start, or at the cursor for the account the previous page cut.
+Result<std::map<std::string, Fcfa>> read_openings(store::Session& db, const Request& request,
+                                                  const std::vector<LedgerLine>& lines) {
+  std::map<std::string, Fcfa> openings;
+  const std::size_t shown = std::min<std::size_t>(lines.size(), request.limite);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::string& compte = lines[i].compte;
+    if (openings.contains(compte)) continue;
+    const bool cut = i == 0 && request.apres && request.apres->compte == compte;
+    auto opening = cut ? read_balance_before(db, request, compte, request.apres->date, request.apres->id)
+                       : read_balance_before(db, request, compte, request.range.du, 0);
+    if (!opening) return opening.failure();
+    openings.emplace(compte, *opening);
+  }
+  return openings;
+}
+
+// ---- Computing --------------------------------------------------------
+
+struct PageLine {
+  const LedgerLine* line;
+  Fcfa solde;  // the running balance after the line
+};
+
+struct AccountPage {
+  std::string compte, intitule;
+  Fcfa opening;
+  std::vector<PageLine> lines;
+  std::optional<Fcfa> closing;  // nothing when the account goes on next page
+};
+
+struct Page {
+  std::vector<AccountPage> accounts;
+  std::optional<Cursor> next;
+};
+
+// The page of `limite` lines out of `lines` (read_lines), each account
+// from its opening balance: pure, checked sums.
+Result<Page> fold_page(const std::vector<LedgerLine>& lines, std::int64_t limite,
+                       const std::map<std::string, Fcfa>& openings) {
+  const std::size_t shown = std::min<std::size_t>(lines.size(), limite);
+  const bool more = lines.size() > shown;
+  Page page;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const LedgerLine& line = lines[i];
+    if (page.accounts.empty() || page.accounts.back().compte != line.compte) {
+      if (!page.accounts.empty()) page.accounts.back().closing = page.accounts.back().lines.back().solde;
+      const Fcfa opening = openings.at(line.compte);
+      page.accounts.push_back({line.compte, line.intitule, opening, {}, std::nullopt});
+    }
+    AccountPage& account = page.accounts.back();
+    const Fcfa before = account.lines.empty() ? account.opening : account.lines.back().solde;
+    auto after = add(before, line.debit);
+    if (after) after = subtract(*after, line.credit);
+    if (!after) return after.failure();
+    account.lines.push_back({&line, *after});
+  }
+  if (!page.accounts.empty()) {
+    const bool continues = more && lines[shown].compte == lines[shown - 1].compte;
+    if (!continues) page.accounts.back().closing = page.accounts.back().lines.back().solde;
+  }
+  if (more) page.next = Cursor{lines[shown - 1].compte, lines[shown - 1].date, lines[shown - 1].id};
+  return page;
+}
+
+// ---- Writing ----------------------------------------------------------
+
+Json page_json(const Page& page) {
+  Json comptes = Json::array();
+  for (const AccountPage& account : page.accounts) {
+    Json lignes = Json::array();
+    for (const PageLine& l : account.lines) {
+      lignes.push_back({{"date", l.line->date}, {"piece", l.line->piece}, {"libelle", l.line->libelle},
+                        {"debit", l.line->debit.francs()}, {"credit", l.line->credit.francs()},
+                        {"solde", l.solde.francs()}});
+    }
+    comptes.push_back({{"compte", account.compte}, {"intitule", account.intitule},
+                       {"solde_ouverture", account.opening.francs()}, {"lignes", std::move(lignes)},
+                       {"solde_cloture", account.closing ? Json(account.closing->francs()) : Json(nullptr)}});
+  }
+  return Json{{"comptes", std::move(comptes)},
+              {"suivant", page.next ? Json(cursor_text(*page.next)) : Json(nullptr)}};
 }
 
 }  // namespace
 
-namespace any_engine {
-
 Result<Json> get_grand_livre(store::Session& db, const Json& args) {
-  auto du = date_arg(args, "du");
-  if (!du) return make_error(du.error());
-  auto au = date_arg(args, "au");
-  if (!au) return make_error(au.error());
-  auto brouillard = flag_arg(args, "brouillard");
-  if (!brouillard) return make_error(brouillard.error());
-  auto compte = text_arg(args, "compte");
-  if (!compte) return make_error(compte.error());
-  if (*compte && (*compte)->find_first_not_of("0123456789") != std::string::npos) {
-    return make_error("Le compte doit être un numéro du plan (chiffres seulement).");
-  }
-  auto apres = text_arg(args, "apres");
-  if (!apres) return make_error(apres.error());
-  std::optional<Cursor> cursor;
-  if (*apres) {
-    cursor = parse_cursor(**apres);
-    if (!cursor) return make_error("Le curseur de page « apres » n'est pas valide.");
-  }
-  auto limit = count_arg(args, "limite", kDefaultLimit, 1, kMaxLimit);
-  if (!limit) return make_error(limit.error());
-
-  auto lines = Query::prepare(db, engine_sql(db).grand_livre_lines);
-  if (!lines) return make_error("Impossible de lire le journal : " + lines.error());
-  auto before = Query::prepare(db, engine_sql(db).balance_before);
-  if (!before) return make_error("Impossible de lire le journal : " + before.error());
-  lines->text(1, *du).text(2, *au).integer(3, *brouillard).integer(8, *limit + 1);
-  if (*compte) lines->text(4, **compte);
-  if (cursor) lines->text(5, cursor->compte).text(6, cursor->date).integer(7, cursor->id);
-  const std::string opening_from = du->substr(0, 4) + "-01-01";
-
-  Json comptes = Json::array();
-  Json* account = nullptr;
-  Amount running = 0;
-  std::int64_t given = 0;
-  Cursor last;
-  bool more = false, continues = false;
-  while (true) {
-    auto row = lines->step();
-    if (!row) return make_error("Impossible de lire le journal : " + row.error());
-    if (!*row) break;
-    const std::string number = lines->text_at(1);
-    if (given == *limit) {  // the extra line: is there a next page, does the account go on?
-      more = true;
-      continues = number == last.compte;
-      break;
-    }
-    if (!account || (*account)["compte"] != number) {
-      if (account) (*account)["solde_cloture"] = running;
-      // An account cut by the previous page goes on from its balance at the cursor.
-      auto opening = (cursor && cursor->compte == number && given == 0)
-                         ? balance_before(*before, number, *brouillard, opening_from, cursor->date, cursor->id)
-                         : balance_before(*before, number, *brouillard, opening_from, *du, 0);
-      if (!opening) return make_error("Impossible de lire le journal : " + opening.error());
-      running = *opening;
-      comptes.push_back({{"compte", number}, {"intitule", lines->text_at(7)}, {"solde_ouverture", running},
-                         {"lignes", Json::array()}, {"solde_cloture", nullptr}});
-      account = &comptes.back();
-    }
-    const Amount debit = lines->amount_at(5), credit = lines->amount_at(6);
-    running += debit - credit;
-    (*account)["lignes"].push_back({{"date", lines->text_at(2)}, {"piece", lines->text_at(3)},
-                                    {"libelle", lines->text_at(4)}, {"debit", debit}, {"credit", credit},
-                                    {"solde", running}});
-    last = {number, lines->text_at(2), lines->integer_at(0)};
-    ++given;
-  }
-  if (account && !continues) (*account)["solde_cloture"] = running;
-  Json next = more ? Json(last.compte + "|" + last.date + "|" + std::to_string(last.id)) : Json(nullptr);
-  return Json{{"comptes", std::move(comptes)}, {"suivant", std::move(next)}};
-}
-
-}  // namespace any_engine
-
-Result<Json> get_grand_livre(sqlite3* db, const Json& args) {
-  store::sqlite::Session session(db);
-  return any_engine::get_grand_livre(session, args);
+  auto request = read_request(args);
+  if (!request) return request.failure();
+  auto lines = read_lines(db, *request);
+  if (!lines) return read_failure(lines.failure());
+  auto openings = read_openings(db, *request, *lines);
+  if (!openings) return read_failure(openings.failure());
+  auto page = fold_page(*lines, request->limite, *openings);
+  if (!page) return page.failure();
+  return page_json(*page);
 }
 
 }  // namespace reports

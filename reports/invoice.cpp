@@ -3,28 +3,39 @@
 
 #include "core/money.h"
 #include "core/money_text.h"
-#include "reports/query.h"
-#include "store/sqlite/session.h"
+#include "store/query.h"
 
 namespace reports {
 namespace {
 
+using core::Fcfa;
+
 struct Sale {
   std::string numero, date, client, compte, etat;
   std::int64_t taux = 0;  // hundredths of a percent
-  Amount ht = 0, tva = 0, ttc = 0;
+  Fcfa ht, tva, ttc;
 };
 
+Result<Sale> read_sale(store::Query& row) {
+  Sale sale{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.integer(5), {}, {}, {}};
+  for (auto [column, into] : {std::pair{6, &sale.ht}, std::pair{7, &sale.tva}, std::pair{8, &sale.ttc}}) {
+    auto amount = row.amount(column);
+    if (!amount) return amount.failure();
+    *into = *amount;
+  }
+  return sale;
+}
+
 Result<Sale> load_sale(store::Session& db, std::int64_t id) {
-  auto query = Query::prepare(db, "SELECT coalesce(v.numero, ''), v.date, t.nom, t.compte, v.etat, v.taux_tva, v.total_ht, "
-                           "v.total_tva, v.total_ttc FROM ventes v JOIN tiers t ON t.id = v.tiers WHERE v.id = ?1");
-  if (!query) return make_error(query.error());
-  query->integer(1, id);
-  auto row = query->step();
-  if (!row) return make_error(row.error());
-  if (!*row) return make_error("Vente introuvable : " + std::to_string(id) + ".");
-  Sale sale{query->text_at(0), query->text_at(1), query->text_at(2), query->text_at(3), query->text_at(4), query->integer_at(5),
-            query->integer_at(6), query->integer_at(7), query->integer_at(8)};
+  auto found = store::query_one<Result<Sale>>(
+      db,
+      "SELECT coalesce(v.numero, ''), v.date, t.nom, t.compte, v.etat, v.taux_tva, v.total_ht, v.total_tva,"
+      " v.total_ttc FROM ventes v JOIN tiers t ON t.id = v.tiers WHERE v.id = ?1",
+      {id}, read_sale);
+  if (!found) return found.failure();
+  if (!*found) return make_error("Vente introuvable : " + std::to_string(id) + ".");
+  if (!**found) return (*found)->failure();
+  Sale sale = std::move(***found);
   if (sale.numero.empty()) {
     return make_error("La vente n° " + std::to_string(id) +
                       " est un brouillon : seule une vente validée a une facture.");
@@ -43,24 +54,24 @@ std::string rate_text(std::int64_t centiemes) {
 }
 
 Result<void> add_lines(store::Session& db, std::int64_t id, Document& doc) {
-  auto query = Query::prepare(db, "SELECT a.code, a.nom, l.quantite, l.prix_unitaire FROM vente_lignes l "
-                           "JOIN articles a ON a.id = l.article WHERE l.vente = ?1 ORDER BY l.rang");
-  if (!query) return make_error(query.error());
-  query->integer(1, id);
-  for (;;) {
-    auto row = query->step();
-    if (!row) return make_error(row.error());
-    if (!*row) return {};
-    const Amount quantite = query->integer_at(2), prix = query->integer_at(3);
-    const auto price = core::Fcfa::of(prix);
-    const auto montant = price ? price->times(quantite) : std::nullopt;
-    if (!montant) return make_error("Le montant d'une ligne de la facture dépasse la limite de " + core::limit_text() + ".");
-    doc.rows.push_back({"", {text_cell(query->text_at(0)), text_cell(query->text_at(1)), amount_cell(quantite),
-                             amount_cell(prix), amount_cell(montant->francs())}});
-  }
+  return store::for_each_row(
+      db,
+      "SELECT a.code, a.nom, l.quantite, l.prix_unitaire FROM vente_lignes l"
+      " JOIN articles a ON a.id = l.article WHERE l.vente = ?1 ORDER BY l.rang",
+      {id}, [&](store::Query& row) -> Result<void> {
+        const std::int64_t quantite = row.integer(2);
+        const auto price = row.amount(3);
+        const auto montant = price ? price->times(quantite) : std::nullopt;
+        if (!montant) {
+          return make_error("Le montant d'une ligne de la facture dépasse la limite de " + core::limit_text() + ".");
+        }
+        doc.rows.push_back({"", {text_cell(row.text(0)), text_cell(row.text(1)), quantity_cell(quantite),
+                                 amount_cell(*price), amount_cell(*montant)}});
+        return {};
+      });
 }
 
-DocRow total_row(std::string label, Amount amount) {
+DocRow total_row(std::string label, Fcfa amount) {
   return {"", {text_cell(""), text_cell(std::move(label)), text_cell(""), text_cell(""), amount_cell(amount)}, true};
 }
 
@@ -74,18 +85,16 @@ Result<std::int64_t> read_invoice_request(const Json& args) {
   return id->get<std::int64_t>();
 }
 
-namespace any_engine {
-
 Result<Document> invoice_document(store::Session& db, std::int64_t id, const std::string& company) {
   auto sale = load_sale(db, id);
-  if (!sale) return make_error(sale.error());
+  if (!sale) return sale.failure();
   Document doc;
   doc.title = "Facture " + sale->numero;
   doc.company = company;
   doc.period = "Date : " + format_date(sale->date) + " — Client : " + sale->client + " (compte " + sale->compte + ")";
   doc.columns = {{"Article", false, 1.1}, {"Désignation", false, 3}, {"Quantité", true, 1},
                  {"Prix unitaire HT", true, 1.5}, {"Montant HT (FCFA)", true, 1.6}};
-  if (auto lines = add_lines(db, id, doc); !lines) return make_error(lines.error());
+  if (auto lines = add_lines(db, id, doc); !lines) return lines.failure();
   doc.rows.push_back(total_row("Total HT", sale->ht));
   doc.rows.push_back(total_row("TVA " + rate_text(sale->taux), sale->tva));
   doc.rows.push_back(total_row("Total TTC", sale->ttc));
@@ -94,32 +103,16 @@ Result<Document> invoice_document(store::Session& db, std::int64_t id, const std
 
 Result<std::string> invoice_file_name(store::Session& db, std::int64_t id) {
   auto sale = load_sale(db, id);
-  if (!sale) return make_error(sale.error());
+  if (!sale) return sale.failure();
   return "facture-" + sale->numero + ".pdf";
 }
 
-Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path, const std::string& company) {
+Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path,
+                               const std::string& company) {
   auto document = invoice_document(db, id, company);
-  if (!document) return make_error(document.error());
-  if (auto written = write_pdf(*document, path); !written) return make_error(written.error());
+  if (!document) return document.failure();
+  if (auto written = write_pdf(*document, path); !written) return written.failure();
   return Json(path);
-}
-
-}  // namespace any_engine
-
-Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::string& company) {
-  store::sqlite::Session session(db);
-  return any_engine::invoice_document(session, id, company);
-}
-
-Result<std::string> invoice_file_name(sqlite3* db, std::int64_t id) {
-  store::sqlite::Session session(db);
-  return any_engine::invoice_file_name(session, id);
-}
-
-Result<Json> export_invoice_to(sqlite3* db, std::int64_t id, const std::string& path, const std::string& company) {
-  store::sqlite::Session session(db);
-  return any_engine::export_invoice_to(session, id, path, company);
 }
 
 }  // namespace reports

@@ -4,8 +4,6 @@
 // the totals HT, TVA and TTC.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 
@@ -22,21 +20,15 @@ Result<std::int64_t> read_invoice_request(const Json& args);
 // The invoice of sale `id` as a document. Refused in French when there is no
 // such sale or when it is still a draft (a draft has no number, hence no
 // invoice).
-Result<Document> invoice_document(sqlite3* db, std::int64_t id, const std::string& company);
+Result<Document> invoice_document(store::Session& db, std::int64_t id, const std::string& company);
 
-// "facture-FV-2025-0001.pdf", the name the save dialog proposes; Fails as
+// "facture-FV-2025-0001.pdf", the name the save dialog proposes; fails as
 // invoice_document does.
-Result<std::string> invoice_file_name(sqlite3* db, std::int64_t id);
+Result<std::string> invoice_file_name(store::Session& db, std::int64_t id);
 
 // exporter_facture once the user has chosen `path`: the invoice drawn now
 // and written there as PDF. Answers the path written.
-Result<Json> export_invoice_to(sqlite3* db, std::int64_t id, const std::string& path, const std::string& company);
-
-// The same on any engine.
-namespace any_engine {
-Result<Document> invoice_document(store::Session& db, std::int64_t id, const std::string& company);
-Result<std::string> invoice_file_name(store::Session& db, std::int64_t id);
-Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path, const std::string& company);
-}  // namespace any_engine
+Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path,
+                               const std::string& company);
 
 }  // namespace reports

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/money.h"
 #include "core/result.h"
 #include "reports/amounts.h"
 #include "store/session.h"
@@ -21,12 +22,13 @@ struct Range {
 struct BalanceRow {
   std::string compte;
   std::string intitule;  // the chart's label, "" for an account not in it
-  Amount debit = 0;
-  Amount credit = 0;
+  core::Fcfa debit;
+  core::Fcfa credit;
 };
 
 // One row per account with lines in the range, ordered by account number
-// (as bytes, on both engines). Fails with the session's text.
+// (as bytes, on both engines). Fails with the session's text, or the
+// store's refusal of a total that is not a whole number of francs.
 Result<std::vector<BalanceRow>> balance_rows(store::Session& db, const Range& range);
 
 // The same as account totals.

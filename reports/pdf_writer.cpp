@@ -115,12 +115,12 @@ std::vector<double> column_widths(const Document& document) {
 }
 
 // The text a cell prints.
-std::string cell_text(const Cell& cell) { return cell.amount ? format_amount(*cell.amount) : cell.text; }
+std::string cell_text(const Cell& cell) { return cell.number ? format_number(*cell.number) : cell.text; }
 
 double row_height(Painter& paint, const Document& document, const std::vector<double>& widths, const DocRow& row) {
   int lines = 1;
   for (std::size_t i = 0; i < document.columns.size() && i < row.cells.size(); ++i) {
-    if (row.cells[i].amount) continue;
+    if (row.cells[i].number) continue;
     lines = std::max(lines, paint.line_count(row.cells[i].text, widths[i] - 2 * kCellPadding, 8, row.bold,
                                              kMaxCellLines));
   }
@@ -193,7 +193,7 @@ void draw_line(Painter& paint, const Document& document, const std::vector<doubl
   for (std::size_t i = 0; i < document.columns.size() && i < line.row->cells.size(); ++i) {
     const Cell& cell = line.row->cells[i];
     paint.text(cell_text(cell), x + kCellPadding, y + 2, widths[i] - 2 * kCellPadding, 8, line.row->bold,
-               document.columns[i].numeric, false, cell.amount ? 1 : kMaxCellLines);
+               document.columns[i].numeric, false, cell.number ? 1 : kMaxCellLines);
     x += widths[i];
   }
   if (line.row->bold) paint.rule(kMargin, y, kMargin + width);

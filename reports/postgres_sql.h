@@ -1,8 +1,11 @@
 // The reports' SQL that PostgreSQL is told differently from SQLite (whose
 // own is reports/sqlite_sql.h).
 //
-// The journal's amounts are double precision: they are summed as numeric,
-// so a total comes back exact to the franc however many lines it adds.
+// The journal's amounts are double precision holding whole francs: they are
+// summed as bigint (SUM gives numeric), so a total comes back exact to the
+// franc however many lines it adds. Not cast to numeric directly: that
+// cast keeps 15 significant digits, and 9 007 199 254 740 992 would come
+// back as 9 007 199 254 740 990.
 // Account numbers and article codes are listed in byte order (COLLATE "C"),
 // as SQLite lists them, whatever the database's collation.
 #pragma once
@@ -14,14 +17,14 @@ namespace reports::postgres {
 inline constexpr EngineSql kSql = {
     .balance_validated =
         "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
-        " SELECT compte, SUM(debit::numeric) AS debit, SUM(credit::numeric) AS credit"
+        " SELECT compte, SUM(debit::bigint) AS debit, SUM(credit::bigint) AS credit"
         " FROM soldes_jour WHERE date BETWEEN ?1 AND ?2 GROUP BY compte) t"
         " LEFT JOIN comptes c ON c.numero = t.compte ORDER BY t.compte COLLATE \"C\"",
     // The drafts are found through pieces_etat_date, their lines through
     // the index on ecritures (piece): no validated line is read.
     .balance_with_drafts =
         "SELECT t.compte, c.intitule, t.debit, t.credit FROM ("
-        " SELECT compte, SUM(debit::numeric) AS debit, SUM(credit::numeric) AS credit FROM ("
+        " SELECT compte, SUM(debit::bigint) AS debit, SUM(credit::bigint) AS credit FROM ("
         "  SELECT compte, debit, credit FROM soldes_jour WHERE date BETWEEN ?1 AND ?2"
         "  UNION ALL"
         "  SELECT e.compte, e.debit, e.credit"
@@ -45,14 +48,14 @@ inline constexpr EngineSql kSql = {
         " AND (?5::text IS NULL OR (e.compte, e.date, e.id) > (?5::text, ?6::text, ?7::bigint))"
         " ORDER BY e.compte, e.date, e.id LIMIT ?8",
     .balance_before =
-        "SELECT COALESCE(SUM(e.debit::numeric), 0) - COALESCE(SUM(e.credit::numeric), 0)"
+        "SELECT COALESCE(SUM(e.debit::bigint), 0) - COALESCE(SUM(e.credit::bigint), 0)"
         " FROM ecritures e JOIN pieces p ON p.cle = e.piece"
         " WHERE e.compte = ?1 AND (?2::bigint <> 0 OR p.etat = 'validee') AND e.date >= ?3"
         " AND (CASE WHEN ?5::bigint = 0 THEN e.date < ?4"
         " ELSE (e.date, e.id) <= (?4::text, ?5::bigint) END)",
     .etat_stocks =
         "SELECT code, nom, categorie, quantite, prix_unitaire,"
-        " round(quantite * prix_unitaire) FROM articles ORDER BY code COLLATE \"C\"",
+        " round(quantite * prix_unitaire), round(prix_unitaire) FROM articles ORDER BY code COLLATE \"C\"",
     .close_year =
         "INSERT INTO exercices_clos (annee, clos_le)"
         " VALUES (?1, to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'))",

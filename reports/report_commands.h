@@ -1,14 +1,9 @@
-// The report commands: each takes a session (store/session.h) or the
-// connection of a held DbConnection lock, and the call's argument object,
-// and answers with JSON or one French sentence. Every figure is summed by
-// the database; shapes: README, "Page API".
-//
-// The session forms are in reports::any_engine, not overloads of the
-// SQLite forms: a command is passed around by its name (the command table,
-// the tests), which an overloaded name would make ambiguous.
+// The report commands: each takes a session (store/session.h), on either
+// engine, and the call's argument object, and answers with JSON or one
+// French sentence. Every figure is summed by the database, every further
+// sum checked (a total beyond the books' range is refused, never wrapped);
+// shapes: README, "Page API".
 #pragma once
-
-#include <sqlite3.h>
 
 #include "core/json.h"
 #include "core/result.h"
@@ -18,38 +13,27 @@ namespace reports {
 
 // {du, au, brouillard?} -> {comptes: [{compte, intitule, debit, credit,
 // solde_debiteur, solde_crediteur}], totaux: {...}, equilibree}
-Result<Json> get_balance(sqlite3* db, const Json& args);
+Result<Json> get_balance(store::Session& db, const Json& args);
 
 // {exercice, du?, au?, brouillard?} -> [{code, libelle, total, montant,
 // montant_precedent}] for TA ... XI; du/au default to the whole exercice.
-Result<Json> get_compte_resultat(sqlite3* db, const Json& args);
+Result<Json> get_compte_resultat(store::Session& db, const Json& args);
 
 // {exercice, au?, brouillard?} -> {actif: [{code, libelle, total, brut,
 // amortissements, net, net_precedent}], passif: [{code, libelle, total,
 // montant, montant_precedent}], equilibre, cloture}
-Result<Json> get_bilan(sqlite3* db, const Json& args);
+Result<Json> get_bilan(store::Session& db, const Json& args);
 
 // {du, au, compte?, apres?, limite?, brouillard?} -> {comptes: [{compte,
 // intitule, solde_ouverture, lignes: [{date, piece, libelle, debit, credit,
-// solde}], solde_cloture}], suivant}
-Result<Json> get_grand_livre(sqlite3* db, const Json& args);
+// solde}], solde_cloture}], suivant} (grand_livre.cpp)
+Result<Json> get_grand_livre(store::Session& db, const Json& args);
 
 // {} -> {articles: [{code, nom, categorie, quantite, prix_unitaire, valeur}],
 // total_quantite, total_valeur}
-Result<Json> get_etat_stocks(sqlite3* db, const Json& args);
+Result<Json> get_etat_stocks(store::Session& db, const Json& args);
 
 // {du, au} -> {achats: [{date, reference, fournisseur, statut, montant}], total}
-Result<Json> get_journal_achats(sqlite3* db, const Json& args);
-
-
-// The same on any engine.
-namespace any_engine {
-Result<Json> get_balance(store::Session& db, const Json& args);
-Result<Json> get_compte_resultat(store::Session& db, const Json& args);
-Result<Json> get_bilan(store::Session& db, const Json& args);
-Result<Json> get_grand_livre(store::Session& db, const Json& args);
-Result<Json> get_etat_stocks(store::Session& db, const Json& args);
 Result<Json> get_journal_achats(store::Session& db, const Json& args);
-}  // namespace any_engine
 
 }  // namespace reports

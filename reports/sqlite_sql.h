@@ -44,7 +44,7 @@ inline constexpr EngineSql kSql = {
         " AND (CASE WHEN ?5 = 0 THEN e.date < ?4 ELSE (e.date, e.id) <= (?4, ?5) END)",
     .etat_stocks =
         "SELECT code, nom, categorie, quantite, prix_unitaire,"
-        " ROUND(quantite * prix_unitaire) FROM articles ORDER BY code",
+        " ROUND(quantite * prix_unitaire), ROUND(prix_unitaire) FROM articles ORDER BY code",
     .close_year = "INSERT INTO exercices_clos (annee, clos_le) VALUES (?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))",
 };
 

@@ -175,7 +175,7 @@ void BM_Postgres_GetBalance(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto answer = reports::any_engine::get_balance(session, kYear);
+    auto answer = reports::get_balance(session, kYear);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!answer) state.SkipWithError(answer.error().c_str());
     benchmark::DoNotOptimize(answer);
@@ -193,7 +193,7 @@ void BM_Postgres_GrandLivrePage(benchmark::State& state) {
   store::Session& session = server().session();
   const Json page{{"du", "2026-01-01"}, {"au", "2026-12-31"}, {"apres", "4431|2026-06-15|0"}};
   for (auto _ : state) {
-    auto answer = reports::any_engine::get_grand_livre(session, page);
+    auto answer = reports::get_grand_livre(session, page);
     if (!answer) state.SkipWithError(answer.error().c_str());
     benchmark::DoNotOptimize(answer);
   }

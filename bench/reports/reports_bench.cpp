@@ -14,6 +14,7 @@
 
 #include "reports/report_commands.h"
 #include "store/database.h"
+#include "store/sqlite/session.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void BM_RawGroupBy(benchmark::State& state) {
 BENCHMARK(BM_RawGroupBy)->Unit(benchmark::kMillisecond);
 
 void BM_GetBalance(benchmark::State& state) {
-  sqlite3* db = journal().raw();
+  store::sqlite::Session db(journal().raw());
   for (auto _ : state) {
     auto answer = reports::get_balance(db, kYear);
     if (!answer) state.SkipWithError(answer.error().c_str());
@@ -130,7 +131,7 @@ void BM_GetBalance(benchmark::State& state) {
 BENCHMARK(BM_GetBalance)->Unit(benchmark::kMillisecond);
 
 void BM_GetCompteResultat(benchmark::State& state) {
-  sqlite3* db = journal().raw();
+  store::sqlite::Session db(journal().raw());
   for (auto _ : state) {
     auto answer = reports::get_compte_resultat(db, Json{{"exercice", 2026}});
     if (!answer) state.SkipWithError(answer.error().c_str());
@@ -140,7 +141,7 @@ void BM_GetCompteResultat(benchmark::State& state) {
 BENCHMARK(BM_GetCompteResultat)->Unit(benchmark::kMillisecond);
 
 void BM_GetBilan(benchmark::State& state) {
-  sqlite3* db = journal().raw();
+  store::sqlite::Session db(journal().raw());
   for (auto _ : state) {
     auto answer = reports::get_bilan(db, Json{{"exercice", 2026}});
     if (!answer) state.SkipWithError(answer.error().c_str());

@@ -1,5 +1,6 @@
 // A fresh books file in a temporary folder, filled through the ledger's own
-// commands (add_piece, valider_pieces) as the page fills it.
+// commands (add_piece, valider_pieces) as the page fills it, each call on a
+// SQLite session over the held connection, as the bridge runs it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "core/json.h"
 #include "ledger/commands.h"
 #include "store/database.h"
+#include "store/sqlite/session.h"
 #include "tests/reports/exemple_fixture.h"
 
 class BooksFixture : public ::testing::Test {
@@ -39,14 +41,14 @@ class BooksFixture : public ::testing::Test {
       lignes.push_back({{"compte", l.compte}, {"libelle", l.libelle}, {"debit", l.debit}, {"credit", l.credit}});
     }
     Json piece{{"date", date}, {"journal", journal}, {"libelle", libelle}, {"reference", ""}, {"lignes", lignes}};
-    auto stored = ledger::add_piece(*db_, Json{{"piece", piece}});
+    auto stored = run(ledger::add_piece, Json{{"piece", piece}});
     EXPECT_TRUE(stored.ok()) << (stored.ok() ? "" : stored.error());
     if (!stored.ok()) return 0;
     return Json::parse(stored->text)["id"].get<std::int64_t>();
   }
 
   void validate(const std::vector<std::int64_t>& ids) {
-    auto done = ledger::valider_pieces(*db_, Json{{"ids", ids}});
+    auto done = run(ledger::valider_pieces, Json{{"ids", ids}});
     ASSERT_TRUE(done.ok()) << done.error();
   }
 
@@ -56,7 +58,7 @@ class BooksFixture : public ::testing::Test {
     for (const auto& [numero, intitule] : {std::pair{"2442", "Matériel informatique"},
                                            std::pair{"2844", "Amortissements du matériel et mobilier"},
                                            std::pair{"6055", "Fournitures de bureau non stockables"}}) {
-      auto added = ledger::add_compte(*db_, Json{{"compte", {{"numero", numero}, {"intitule", intitule}}}});
+      auto added = run(ledger::add_compte, Json{{"compte", {{"numero", numero}, {"intitule", intitule}}}});
       ASSERT_TRUE(added.ok()) << added.error();
     }
     std::vector<std::int64_t> ids;
@@ -64,10 +66,17 @@ class BooksFixture : public ::testing::Test {
     validate(ids);
   }
 
-  template <class F>
-  Result<Json> run(F command, const Json& args) {
+  // `work(session)` on a session over the file, its lock held meanwhile.
+  template <class Work>
+  auto with_session(Work work) {
     auto lock = db_->lock();
-    return command(lock.get(), args);
+    store::sqlite::Session session(lock.get());
+    return work(static_cast<store::Session&>(session));
+  }
+  // A command of the ledger or of the reports, by its session form.
+  template <class Answer>
+  Answer run(Answer (*command)(store::Session&, const Json&), const Json& args) {
+    return with_session([&](store::Session& session) { return command(session, args); });
   }
 
   std::filesystem::path dir_;

@@ -23,6 +23,8 @@ using namespace reports;
 
 namespace {
 
+using Amount = std::int64_t;
+
 using Key = std::tuple<std::string, std::string>;  // date, compte
 using Fold = std::map<Key, std::pair<Amount, Amount>>;
 
@@ -98,7 +100,7 @@ TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
       validate({drafts.end() - static_cast<std::ptrdiff_t>(n), drafts.end()});
       if (step % 3 == 0) {  // and reverse the last one
         const Json reversed = {{"id", drafts.back()}, {"date", std::to_string(year) + "-12-28"}};
-        ASSERT_TRUE(ledger::contrepasser_piece(*db_, reversed).ok());
+        ASSERT_TRUE(run(ledger::contrepasser_piece, reversed).ok());
       }
       drafts.resize(drafts.size() - n);
     } else if (what == 8) {  // a draft edited
@@ -106,27 +108,28 @@ TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
       Json lignes = Json::array();
       for (const auto& l : lines) lignes.push_back({{"compte", l.compte}, {"libelle", ""}, {"debit", l.debit}, {"credit", l.credit}});
       Json piece{{"date", date}, {"journal", "OD"}, {"libelle", "Modifiée"}, {"reference", ""}, {"lignes", lignes}};
-      ASSERT_TRUE(ledger::update_piece(*db_, Json{{"id", drafts.back()}, {"piece", piece}}).ok());
+      ASSERT_TRUE(run(ledger::update_piece, Json{{"id", drafts.back()}, {"piece", piece}}).ok());
     } else {  // a draft deleted
-      ASSERT_TRUE(ledger::delete_piece(*db_, Json{{"id", drafts.back()}}).ok());
+      ASSERT_TRUE(run(ledger::delete_piece, Json{{"id", drafts.back()}}).ok());
       drafts.pop_back();
     }
     if (step == 199) {  // 2025 closed: its drafts validated first, then the à-nouveaux written
       validate(drafts);
       drafts.clear();
-      auto closed = run(cloturer_exercice, Json{{"exercice", 2025}});
+      auto closed = run(any_engine::cloturer_exercice, Json{{"exercice", 2025}});
       ASSERT_TRUE(closed.ok()) << closed.error();
     }
   }
 
   auto lock = db_->lock();
+  store::sqlite::Session session(lock.get());
   const Fold stored = read_fold(lock.get(), kStoredFold);
   EXPECT_EQ(stored, read_fold(lock.get(), kLinesFold));
   EXPECT_GT(stored.size(), 100u);
   for (const auto& [du, au] : {std::pair{"2025-01-01", "2025-12-31"}, std::pair{"2025-03-10", "2025-03-20"},
                                std::pair{"2026-01-01", "2026-01-01"}, std::pair{"2025-01-01", "2026-12-31"}}) {
     for (bool with_drafts : {false, true}) {
-      auto balance = get_balance(lock.get(), Json{{"du", du}, {"au", au}, {"brouillard", with_drafts}});
+      auto balance = get_balance(session, Json{{"du", du}, {"au", au}, {"brouillard", with_drafts}});
       ASSERT_TRUE(balance.ok()) << balance.error();
       EXPECT_EQ(balance_of(*balance), summed(lock.get(), du, au, with_drafts)) << du << " " << au << " " << with_drafts;
     }

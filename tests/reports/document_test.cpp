@@ -20,6 +20,8 @@ using namespace reports;
 
 namespace {
 
+core::Fcfa francs(std::int64_t n) { return *core::Fcfa::of(n); }
+
 Document sample(int rows, bool provisional) {
   Document d;
   d.title = "Balance générale";
@@ -30,9 +32,9 @@ Document sample(int rows, bool provisional) {
   for (int i = 0; i < rows; ++i) {
     d.rows.push_back({i < rows / 2 ? "Classe 4" : "Classe 5",
                       {text_cell(std::to_string(4000 + i)), text_cell("Compte n°" + std::to_string(i) + "; « é »"),
-                       amount_cell(1000000 + i), amount_cell(-(i * 1000))}});
+                       amount_cell(francs(1000000 + i)), amount_cell(francs(-(i * 1000)))}});
   }
-  d.rows.push_back({"", {text_cell(""), text_cell("Totaux"), amount_cell(41708000), amount_cell(41708000)}, true});
+  d.rows.push_back({"", {text_cell(""), text_cell("Totaux"), amount_cell(francs(41708000)), amount_cell(francs(41708000))}, true});
   return d;
 }
 
@@ -54,10 +56,10 @@ struct TempDir {
 };
 
 TEST(Document, AmountsAndDatesAsPrinted) {
-  const std::pair<Amount, const char*> cases[] = {
+  const std::pair<std::int64_t, const char*> cases[] = {
       {0, "0"}, {999, "999"}, {1000, "1\u202f000"}, {41708000, "41\u202f708\u202f000"}, {-4000000, "-4\u202f000\u202f000"},
   };
-  for (const auto& [amount, text] : cases) EXPECT_EQ(format_amount(amount), text);
+  for (const auto& [amount, text] : cases) EXPECT_EQ(format_amount(francs(amount)), text);
   EXPECT_EQ(format_date("2025-01-31"), "31/01/2025");
   EXPECT_EQ(format_date("pas une date"), "pas une date");
 }
@@ -94,9 +96,9 @@ TEST(Document, LongTextsWrapOntoASecondLine) {
   d.columns = {{"Compte", false, 1}, {"Intitulé", false, 1.5}, {"Solde débiteur de l'exercice", true, 0.6}};
   const std::string two_lines = "Capital souscrit, appelé, versé, non amorti, dont versé en numéraire fin";
   const std::string too_long = std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z');
-  d.rows = {{"", {text_cell("1013"), text_cell(two_lines), amount_cell(1)}},
-            {"", {text_cell("1014"), text_cell(too_long), amount_cell(2)}},
-            {"", {text_cell("1015"), text_cell("Suivant"), amount_cell(3)}}};
+  d.rows = {{"", {text_cell("1013"), text_cell(two_lines), amount_cell(francs(1))}},
+            {"", {text_cell("1014"), text_cell(too_long), amount_cell(francs(2))}},
+            {"", {text_cell("1015"), text_cell("Suivant"), amount_cell(francs(3))}}};
   ASSERT_TRUE(write_pdf(d, path).ok());
   std::string text = pdf_text(path);
   for (const char* word : {"Capital", "numéraire fin", "Solde", "l'exercice", "Suivant"}) {

@@ -1,6 +1,7 @@
-// The statements on both engines: the worked example's balance, Compte de
-// résultat and Bilan to the franc, drafts only when asked for, the grand
-// livre's pages, the closing, and a random journal whose balance is the
+// The report commands on both engines: the worked example's balance,
+// Compte de résultat and Bilan to the franc, drafts only when asked for, the
+// grand livre's pages, the refusals of bad arguments and of totals beyond
+// the books' range, the closing, and a random journal whose balance is the
 // plain sum of its lines, each on the local SQLite file and on a PostgreSQL
 // server. Then the example entered in a local file and copied to an empty
 // server answers the same statements there, byte for byte.
@@ -25,7 +26,7 @@
 #include "tests/reports/exemple_fixture.h"
 #include "trade/commands.h"
 
-using reports::Amount;
+using Amount = std::int64_t;
 
 namespace {
 
@@ -91,7 +92,7 @@ class Statements : public ledger_test::EngineTest {
   Pages grand_livre_pages(Json args) {
     Pages out;
     for (;;) {
-      const Json page = report(reports::any_engine::get_grand_livre, args);
+      const Json page = report(reports::get_grand_livre, args);
       ++out.pages;
       for (const Json& account : page["comptes"]) {
         for (const Json& l : account["lignes"]) out.lines.push_back(l);
@@ -105,7 +106,7 @@ class Statements : public ledger_test::EngineTest {
 
 TEST_P(Statements, TheExampleToTheFranc) {
   enter_example();
-  const Json balance = report(reports::any_engine::get_balance, kJanuary);
+  const Json balance = report(reports::get_balance, kJanuary);
   const auto expected = exemple::balance();
   ASSERT_EQ(balance["comptes"].size(), expected.size());
   std::string previous;
@@ -114,17 +115,17 @@ TEST_P(Statements, TheExampleToTheFranc) {
     EXPECT_LT(previous, compte) << "accounts in byte order";
     previous = compte;
     const auto& m = expected.at(compte);
-    EXPECT_EQ(row["debit"], m.debit) << compte;
-    EXPECT_EQ(row["credit"], m.credit) << compte;
-    EXPECT_EQ(row["solde_debiteur"], std::max<Amount>(m.solde(), 0)) << compte;
-    EXPECT_EQ(row["solde_crediteur"], std::max<Amount>(-m.solde(), 0)) << compte;
+    EXPECT_EQ(row["debit"], m.debit.francs()) << compte;
+    EXPECT_EQ(row["credit"], m.credit.francs()) << compte;
+    EXPECT_EQ(row["solde_debiteur"], std::max<Amount>(m.solde()->francs(), 0)) << compte;
+    EXPECT_EQ(row["solde_crediteur"], std::max<Amount>(-m.solde()->francs(), 0)) << compte;
   }
   EXPECT_EQ(balance["comptes"][0]["intitule"], "Capital souscrit, appelé, versé, non amorti");
   EXPECT_EQ(balance["totaux"], (Json{{"debit", 41708000}, {"credit", 41708000}, {"solde_debiteur", 24277000},
                                      {"solde_crediteur", 24277000}}));
   EXPECT_EQ(balance["equilibree"], true);
 
-  const Json cr = report(reports::any_engine::get_compte_resultat, {{"exercice", 2025}});
+  const Json cr = report(reports::get_compte_resultat, {{"exercice", 2025}});
   ASSERT_EQ(cr.size(), 42u);
   for (const Json& l : cr) {
     Amount want = 0;
@@ -134,8 +135,10 @@ TEST_P(Statements, TheExampleToTheFranc) {
     EXPECT_EQ(l["montant"], want) << l["code"];
     EXPECT_TRUE(l["montant_precedent"].is_null());
   }
+  EXPECT_EQ(line_of(cr, "XI")["total"], true);
+  EXPECT_EQ(line_of(cr, "TA")["libelle"], "Ventes de marchandises");
 
-  const Json bilan = report(reports::any_engine::get_bilan, {{"exercice", 2025}});
+  const Json bilan = report(reports::get_bilan, {{"exercice", 2025}});
   ASSERT_EQ(bilan["actif"].size(), 29u);
   ASSERT_EQ(bilan["passif"].size(), 28u);
   for (const Json& l : bilan["actif"]) {
@@ -163,14 +166,14 @@ TEST_P(Statements, DraftsCountOnlyWhenAskedFor) {
   enter("2025-01-31", "OD", "Facture à valider", {{"6055", "Fournitures", 10000, 0}, {"5711", "Caisse", 0, 10000}});
   Json with = kJanuary;
   with["brouillard"] = true;
-  EXPECT_EQ(report(reports::any_engine::get_balance, kJanuary)["totaux"]["debit"], 41708000);
-  EXPECT_EQ(report(reports::any_engine::get_balance, with)["totaux"]["debit"], 41718000);
-  const Json cr = report(reports::any_engine::get_compte_resultat, {{"exercice", 2025}, {"brouillard", true}});
+  EXPECT_EQ(report(reports::get_balance, kJanuary)["totaux"]["debit"], 41708000);
+  EXPECT_EQ(report(reports::get_balance, with)["totaux"]["debit"], 41718000);
+  const Json cr = report(reports::get_compte_resultat, {{"exercice", 2025}, {"brouillard", true}});
   EXPECT_EQ(line_of(cr, "XI")["montant"], 2295000);
-  const Json bilan = report(reports::any_engine::get_bilan, {{"exercice", 2025}, {"brouillard", true}});
+  const Json bilan = report(reports::get_bilan, {{"exercice", 2025}, {"brouillard", true}});
   EXPECT_EQ(line_of(bilan["passif"], "CJ")["montant"], 2295000);
   with["compte"] = "6055";
-  const Json draft_lines = report(reports::any_engine::get_grand_livre, with);
+  const Json draft_lines = report(reports::get_grand_livre, with);
   ASSERT_EQ(draft_lines["comptes"].size(), 1u);
   EXPECT_EQ(draft_lines["comptes"][0]["lignes"].size(), 2u);
   EXPECT_EQ(draft_lines["comptes"][0]["solde_cloture"], 60000);
@@ -180,10 +183,11 @@ TEST_P(Statements, GrandLivrePagesKeepTheRunningBalance) {
   enter_example();
   Json bank_args = kJanuary;
   bank_args["compte"] = "5211";
-  const Json whole = report(reports::any_engine::get_grand_livre, bank_args);
+  const Json whole = report(reports::get_grand_livre, bank_args);
   ASSERT_EQ(whole["comptes"].size(), 1u);
   const Json& bank = whole["comptes"][0];
   EXPECT_EQ(bank["intitule"], "Banques en monnaie nationale");
+  EXPECT_EQ(bank["solde_ouverture"], 0);
   EXPECT_EQ(bank["lignes"].size(), 9u);
   EXPECT_EQ(bank["lignes"][0], (Json{{"date", "2025-01-02"}, {"piece", "BQ-2025-0001"},
                                      {"libelle", "Banque"}, {"debit", 10000000}, {"credit", 0},
@@ -195,7 +199,7 @@ TEST_P(Statements, GrandLivrePagesKeepTheRunningBalance) {
   Json class4 = kJanuary;
   class4["compte"] = "4";
   std::vector<std::string> accounts;
-  const Json of_class4 = report(reports::any_engine::get_grand_livre, class4);
+  const Json of_class4 = report(reports::get_grand_livre, class4);
   for (const Json& a : of_class4["comptes"]) accounts.push_back(a["compte"]);
   EXPECT_EQ(accounts, (std::vector<std::string>{"4011", "4111", "422", "4431", "4441", "4451", "4452", "4454"}));
 
@@ -214,10 +218,74 @@ TEST_P(Statements, GrandLivrePagesKeepTheRunningBalance) {
 
   const std::int64_t feb = enter("2025-02-03", "BQ", "Frais", {{"6318", "Frais", 1000, 0}, {"5211", "Banque", 0, 1000}});
   validate({feb});
-  const Json february = report(reports::any_engine::get_grand_livre,
+  const Json february = report(reports::get_grand_livre,
                                {{"du", "2025-02-01"}, {"au", "2025-02-28"}, {"compte", "5211"}});
   EXPECT_EQ(february["comptes"][0]["solde_ouverture"], 13561000);
   EXPECT_EQ(february["comptes"][0]["solde_cloture"], 13560000);
+}
+
+TEST_P(Statements, RefuseBadArgumentsInFrench) {
+  struct Case {
+    ReportCommand command;
+    Json args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {reports::get_balance, {{"au", "2025-01-31"}}, "Champ manquant : La date de début (du)."},
+      {reports::get_balance, {{"du", "2025-02-30"}, {"au", "2025-03-01"}},
+       "La date de début (du) doit être une date valide (AAAA-MM-JJ)."},
+      {reports::get_balance, {{"du", "2025-01-01"}, {"au", "31/01/2025"}},
+       "La date de fin (au) doit être une date valide (AAAA-MM-JJ)."},
+      {reports::get_balance, {{"du", "2025-02-01"}, {"au", "2025-01-31"}},
+       "La période est inversée : « du » est après « au »."},
+      {reports::get_balance, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"brouillard", "oui"}},
+       "« brouillard » doit valoir true ou false."},
+      {reports::get_journal_achats, {{"du", "2025-01-01"}}, "Champ manquant : La date de fin (au)."},
+      {reports::get_bilan, {{"exercice", "2025"}}, "L'exercice doit être une année (par exemple 2026)."},
+      {reports::get_bilan, Json::object(), "L'exercice manque."},
+      {reports::get_bilan, {{"exercice", 2025}, {"au", "2026-01-31"}}, "La date du bilan doit être dans l'exercice 2025."},
+      {reports::get_compte_resultat, {{"exercice", 2025}, {"du", "2024-12-01"}},
+       "La période doit rester dans l'exercice 2025."},
+      {reports::get_compte_resultat, {{"exercice", 2025}, {"au", "2025-13-01"}},
+       "La date de fin (au) doit être une date valide (AAAA-MM-JJ)."},
+      {reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"compte", "52' OR 1=1"}},
+       "Le compte doit être un numéro du plan (chiffres seulement)."},
+      {reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"apres", "x"}},
+       "Le curseur de page « apres » n'est pas valide."},
+      {reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"limite", 0}},
+       "« limite » doit être un nombre entier entre 1 et 5000."},
+      {reports::any_engine::cloturer_exercice, {{"exercice", 12.5}}, "L'exercice doit être une année (par exemple 2026)."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report_refused(c.command, c.args), c.message) << c.args.dump();
+}
+
+// Two vouchers of 2^53 francs each, the largest amount a line may bear: each
+// account's total is exact, but the balance's totals, the Compte de
+// résultat's XC (RA + RH) and the Bilan's DZ (DJ + DR) would be 2^54. Each
+// report refuses in French rather than answer a wrapped or rounded figure,
+// and the grand livre, whose running balances stay within the range, still
+// answers.
+TEST_P(Statements, TotalsBeyondTheLimitAreRefusedNotWrapped) {
+  const Amount max = core::Fcfa::kMax;
+  validate({enter("2025-03-01", "AC", "Achat", {{"6011", "", max, 0}, {"4011", "", 0, max}}),
+            enter("2025-03-02", "BQ", "Loyer", {{"6222", "", max, 0}, {"5211", "", 0, max}})});
+  const std::string refusal = "Un total du rapport dépasse la limite de 9 007 199 254 740 992 FCFA.";
+  EXPECT_EQ(report_refused(reports::get_balance, {{"du", "2025-01-01"}, {"au", "2025-12-31"}}), refusal);
+  EXPECT_EQ(report_refused(reports::get_compte_resultat, {{"exercice", 2025}}), refusal);
+  EXPECT_EQ(report_refused(reports::get_bilan, {{"exercice", 2025}}), refusal);
+  const Json one = report(reports::get_balance, {{"du", "2025-03-01"}, {"au", "2025-03-01"}});
+  EXPECT_EQ(one["totaux"]["debit"], max);
+  const Json ledger = report(reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-12-31"}});
+  ASSERT_EQ(ledger["comptes"].size(), 4u);
+  EXPECT_EQ(ledger["comptes"][2]["compte"], "6011");
+  EXPECT_EQ(ledger["comptes"][2]["solde_cloture"], max);
+}
+
+TEST_P(Statements, ClosingFollowsTheOrderOfTheYears) {
+  enter_example();
+  validate({enter("2026-03-01", "BQ", "Frais", {{"6318", "Frais", 5000, 0}, {"5211", "Banque", 0, 5000}})});
+  EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2026}}),
+            "Clôturez d'abord l'exercice 2025.");
 }
 
 TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
@@ -228,6 +296,8 @@ TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
             "1 pièce reste en brouillard dans l'exercice 2025 : validez-les ou supprimez-les avant la clôture.");
   EXPECT_EQ(count("exercices_clos"), "0");
   EXPECT_EQ(count("resultats_exercice"), "0");
+  EXPECT_EQ(report(reports::get_bilan, {{"exercice", 2025}})["cloture"], false);
+  EXPECT_TRUE(report(reports::get_balance, {{"du", "2026-01-01"}, {"au", "2026-12-31"}})["comptes"].empty());
   ok(ledger::delete_piece, {{"id", draft}});
 
   const Json closed = report(reports::any_engine::cloturer_exercice, {{"exercice", 2025}});
@@ -239,28 +309,32 @@ TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
 
   // The next year opens with every balance-sheet balance and the result in 131.
   std::map<std::string, Amount> carried, wanted;
-  const Json opening = report(reports::any_engine::get_balance, {{"du", "2026-01-01"}, {"au", "2026-01-01"}});
+  const Json opening = report(reports::get_balance, {{"du", "2026-01-01"}, {"au", "2026-01-01"}});
   for (const Json& row : opening["comptes"]) {
     carried[row["compte"]] = row["debit"].get<Amount>() - row["credit"].get<Amount>();
   }
   for (const auto& [account, m] : exemple::balance()) {
-    if (account[0] < '6' && m.solde() != 0) wanted[account] = m.solde();
+    if (account[0] < '6' && !m.solde()->is_zero()) wanted[account] = m.solde()->francs();
   }
   wanted["131"] = -2305000;
   EXPECT_EQ(carried, wanted);
 
-  const Json bilan = report(reports::any_engine::get_bilan, {{"exercice", 2026}});
+  const Json bilan = report(reports::get_bilan, {{"exercice", 2026}});
   EXPECT_EQ(line_of(bilan["actif"], "BZ")["net"], 19052000);
   EXPECT_EQ(line_of(bilan["actif"], "BZ")["net_precedent"], 19052000);
   EXPECT_EQ(line_of(bilan["passif"], "CJ")["montant"], 2305000);
-  EXPECT_EQ(line_of(report(reports::any_engine::get_compte_resultat, {{"exercice", 2026}}), "TA")["montant_precedent"],
+  EXPECT_EQ(line_of(bilan["passif"], "DZ")["montant"], 19052000);
+  EXPECT_EQ(line_of(report(reports::get_compte_resultat, {{"exercice", 2026}}), "TA")["montant_precedent"],
             6000000);
-  EXPECT_EQ(report(reports::any_engine::get_bilan, {{"exercice", 2025}})["cloture"], true);
+  const Json closed_bilan = report(reports::get_bilan, {{"exercice", 2025}});
+  EXPECT_EQ(closed_bilan["cloture"], true);
+  EXPECT_EQ(line_of(closed_bilan["actif"], "BZ")["net"], 19052000);  // unchanged by the closing
 
   // Closed for good, and the years close in order.
   EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2025}}),
             "L'exercice 2025 est déjà clôturé.");
   refused(ledger::add_piece, {{"piece", piece("2025-12-31")}});
+  EXPECT_NE(raw_error("DELETE FROM exercices_clos"), "");
   validate({enter("2027-03-01", "BQ", "Frais", {{"6318", "Frais", 5000, 0}, {"5211", "Banque", 0, 5000}})});
   EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2027}}),
             "Clôturez d'abord l'exercice 2026.");
@@ -269,7 +343,7 @@ TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
 TEST_P(Statements, ClosingALossGoesTo139) {
   validate({enter("2025-03-01", "BQ", "Frais", {{"6318", "Frais", 5000, 0}, {"5211", "Banque", 0, 5000}})});
   EXPECT_EQ(report(reports::any_engine::cloturer_exercice, {{"exercice", 2025}})["resultat"], -5000);
-  EXPECT_EQ(report(reports::any_engine::get_balance, {{"du", "2026-01-01"}, {"au", "2026-01-01"}})["comptes"],
+  EXPECT_EQ(report(reports::get_balance, {{"du", "2026-01-01"}, {"au", "2026-01-01"}})["comptes"],
             (Json::array({
                 {{"compte", "139"}, {"intitule", "Résultat net : perte"}, {"debit", 5000}, {"credit", 0},
                  {"solde_debiteur", 5000}, {"solde_crediteur", 0}},
@@ -346,7 +420,7 @@ TEST_P(Statements, BalanceIsThePlainSumOfTheLines) {
         want[l.compte].second += l.credit;
       }
       const Json args{{"du", du}, {"au", au}, {"brouillard", with_drafts}};
-      const Json balance = report(reports::any_engine::get_balance, args);
+      const Json balance = report(reports::get_balance, args);
       for (const Json& r : balance["comptes"]) {
         got[r["compte"]] = {r["debit"].get<Amount>(), r["credit"].get<Amount>()};
       }
@@ -358,7 +432,7 @@ TEST_P(Statements, BalanceIsThePlainSumOfTheLines) {
       page_args["limite"] = 7;
       std::map<std::string, Amount> closing;
       for (;;) {
-        const Json page = report(reports::any_engine::get_grand_livre, page_args);
+        const Json page = report(reports::get_grand_livre, page_args);
         for (const Json& account : page["comptes"]) {
           if (!account["solde_cloture"].is_null()) closing[account["compte"]] = account["solde_cloture"];
         }
@@ -432,9 +506,11 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
   // Trade on the file: goods bought and received, part sent back, a sale
   // validated (its invoice is compared below).
   auto trade_call = [&](const std::string& name, const Json& args) {
-    for (const auto& [command, function] : trade::commands()) {
+    for (const auto& [command, function] : trade::session_commands()) {
       if (command != name) continue;
-      auto answer = function(local, args);
+      auto lock = local.lock();
+      store::sqlite::Session books(lock.get());
+      auto answer = function(books, args);
       EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
       return answer.ok() ? *answer : Json();
     }
@@ -467,15 +543,15 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     Json args;
   };
   const Case cases[] = {
-      {"balance", reports::any_engine::get_balance, kJanuary},
-      {"balance with drafts", reports::any_engine::get_balance, {{"du", "2025-01-01"}, {"au", "2025-12-31"}, {"brouillard", true}}},
-      {"compte de résultat", reports::any_engine::get_compte_resultat, {{"exercice", 2025}}},
-      {"bilan", reports::any_engine::get_bilan, {{"exercice", 2025}}},
-      {"bilan with drafts", reports::any_engine::get_bilan, {{"exercice", 2025}, {"brouillard", true}}},
-      {"grand livre", reports::any_engine::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"limite", 7}}},
-      {"grand livre of 4", reports::any_engine::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"compte", "4"}}},
-      {"stock", reports::any_engine::get_etat_stocks, Json::object()},
-      {"purchases", reports::any_engine::get_journal_achats, kJanuary},
+      {"balance", reports::get_balance, kJanuary},
+      {"balance with drafts", reports::get_balance, {{"du", "2025-01-01"}, {"au", "2025-12-31"}, {"brouillard", true}}},
+      {"compte de résultat", reports::get_compte_resultat, {{"exercice", 2025}}},
+      {"bilan", reports::get_bilan, {{"exercice", 2025}}},
+      {"bilan with drafts", reports::get_bilan, {{"exercice", 2025}, {"brouillard", true}}},
+      {"grand livre", reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"limite", 7}}},
+      {"grand livre of 4", reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"compte", "4"}}},
+      {"stock", reports::get_etat_stocks, Json::object()},
+      {"purchases", reports::get_journal_achats, kJanuary},
   };
   auto lock = local.lock();
   store::sqlite::Session file(lock.get());
@@ -487,24 +563,24 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     EXPECT_EQ(there->dump(), here->dump()) << c.name;
   }
   // The cases hold what they should: the return among the purchases.
-  const Json purchases = reports::any_engine::get_journal_achats(**session, kJanuary).value();
+  const Json purchases = reports::get_journal_achats(**session, kJanuary).value();
   ASSERT_EQ(purchases["achats"].size(), 4u);
   EXPECT_EQ(purchases["achats"][3]["statut"], "Retour fournisseur");
   EXPECT_EQ(purchases["achats"][3]["montant"], -236000);
-  auto invoice_here = reports::any_engine::invoice_document(file, sale, "SARL Exemple");
-  auto invoice_there = reports::any_engine::invoice_document(**session, sale, "SARL Exemple");
+  auto invoice_here = reports::invoice_document(file, sale, "SARL Exemple");
+  auto invoice_there = reports::invoice_document(**session, sale, "SARL Exemple");
   ASSERT_TRUE(invoice_here.ok()) << invoice_here.error();
   ASSERT_TRUE(invoice_there.ok()) << invoice_there.error();
   EXPECT_EQ(invoice_there->title, invoice_here->title);
   EXPECT_EQ(invoice_there->period, invoice_here->period);
   EXPECT_EQ(reports::to_csv(*invoice_there), reports::to_csv(*invoice_here));
-  EXPECT_EQ(*reports::any_engine::invoice_file_name(**session, sale), *reports::any_engine::invoice_file_name(file, sale));
+  EXPECT_EQ(*reports::invoice_file_name(**session, sale), *reports::invoice_file_name(file, sale));
   for (const char* rapport : {"bilan", "compte_resultat", "balance", "grand_livre", "etat_stocks", "journal_achats"}) {
     auto request = reports::read_export_request(
         {{"rapport", rapport}, {"format", "csv"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"brouillard", true}});
     ASSERT_TRUE(request.ok()) << request.error();
-    auto here = reports::any_engine::report_document(file, *request, "SARL Exemple", "2025-02-01");
-    auto there = reports::any_engine::report_document(**session, *request, "SARL Exemple", "2025-02-01");
+    auto here = reports::report_document(file, *request, "SARL Exemple", "2025-02-01");
+    auto there = reports::report_document(**session, *request, "SARL Exemple", "2025-02-01");
     ASSERT_TRUE(here.ok() && there.ok()) << rapport;
     EXPECT_EQ(reports::to_csv(*there), reports::to_csv(*here)) << rapport;
   }

@@ -2,6 +2,7 @@
 // balance générale, and the statements it must give, to the franc.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,11 +11,18 @@
 
 namespace exemple {
 
+// Whole francs as the figures below write them.
+using Francs = std::int64_t;
+
+inline reports::Movement movement(Francs debit, Francs credit) {
+  return {*core::Fcfa::of(debit), *core::Fcfa::of(credit)};
+}
+
 struct Line {
   const char* compte;
   const char* libelle;
-  reports::Amount debit;
-  reports::Amount credit;
+  Francs debit;
+  Francs credit;
 };
 struct Voucher {
   const char* date;
@@ -65,21 +73,24 @@ inline const std::vector<Voucher>& vouchers() {
 
 // The balance générale au 31/01/2025 (compte, total débit, total crédit).
 inline reports::AccountTotals balance() {
-  return {
-      {"1013", {0, 10000000}},      {"162", {0, 5000000}},        {"2442", {1800000, 0}},
-      {"2844", {0, 30000}},         {"311", {1500000, 0}},        {"4011", {3000000, 4720000}},
-      {"4111", {7080000, 5000000}}, {"422", {800000, 800000}},    {"4431", {1080000, 1080000}},
-      {"4441", {0, 27000}},         {"4451", {324000, 324000}},   {"4452", {720000, 720000}},
-      {"4454", {9000, 9000}},       {"5211", {20000000, 6439000}}, {"5711", {200000, 59000}},
-      {"6011", {4000000, 0}},       {"6031", {0, 1500000}},       {"6055", {50000, 0}},
-      {"6222", {300000, 0}},        {"6318", {15000, 0}},         {"6611", {800000, 0}},
-      {"6813", {30000, 0}},         {"7011", {0, 6000000}},
+  const std::vector<std::tuple<std::string, Francs, Francs>> rows = {
+      {"1013", 0, 10000000},      {"162", 0, 5000000},        {"2442", 1800000, 0},
+      {"2844", 0, 30000},         {"311", 1500000, 0},        {"4011", 3000000, 4720000},
+      {"4111", 7080000, 5000000}, {"422", 800000, 800000},    {"4431", 1080000, 1080000},
+      {"4441", 0, 27000},         {"4451", 324000, 324000},   {"4452", 720000, 720000},
+      {"4454", 9000, 9000},       {"5211", 20000000, 6439000}, {"5711", 200000, 59000},
+      {"6011", 4000000, 0},       {"6031", 0, 1500000},       {"6055", 50000, 0},
+      {"6222", 300000, 0},        {"6318", 15000, 0},         {"6611", 800000, 0},
+      {"6813", 30000, 0},         {"7011", 0, 6000000},
   };
+  reports::AccountTotals totals;
+  for (const auto& [compte, debit, credit] : rows) totals[compte] = movement(debit, credit);
+  return totals;
 }
 
 // Compte de résultat: every line that is not 0.
-inline const std::vector<std::pair<std::string, reports::Amount>>& resultat() {
-  static const std::vector<std::pair<std::string, reports::Amount>> v = {
+inline const std::vector<std::pair<std::string, Francs>>& resultat() {
+  static const std::vector<std::pair<std::string, Francs>> v = {
       {"TA", 6000000}, {"RA", -4000000}, {"RB", 1500000},  {"XA", 3500000}, {"XB", 6000000},
       {"RE", -50000},  {"RH", -315000},  {"XC", 3135000},  {"RK", -800000}, {"XD", 2335000},
       {"RL", -30000},  {"XE", 2305000},  {"XG", 2305000},  {"XI", 2305000},
@@ -88,8 +99,8 @@ inline const std::vector<std::pair<std::string, reports::Amount>>& resultat() {
 }
 
 // Bilan actif: code, brut, amortissements, net (every line that is not 0).
-inline const std::vector<std::tuple<std::string, reports::Amount, reports::Amount, reports::Amount>>& actif() {
-  static const std::vector<std::tuple<std::string, reports::Amount, reports::Amount, reports::Amount>> v = {
+inline const std::vector<std::tuple<std::string, Francs, Francs, Francs>>& actif() {
+  static const std::vector<std::tuple<std::string, Francs, Francs, Francs>> v = {
       {"AM", 1800000, 30000, 1770000},    {"AI", 1800000, 30000, 1770000},
       {"AZ", 1800000, 30000, 1770000},    {"BB", 1500000, 0, 1500000},
       {"BI", 2080000, 0, 2080000},        {"BG", 2080000, 0, 2080000},
@@ -100,8 +111,8 @@ inline const std::vector<std::tuple<std::string, reports::Amount, reports::Amoun
 }
 
 // Bilan passif: every line that is not 0.
-inline const std::vector<std::pair<std::string, reports::Amount>>& passif() {
-  static const std::vector<std::pair<std::string, reports::Amount>> v = {
+inline const std::vector<std::pair<std::string, Francs>>& passif() {
+  static const std::vector<std::pair<std::string, Francs>> v = {
       {"CA", 10000000}, {"CJ", 2305000}, {"CP", 12305000}, {"DA", 5000000}, {"DD", 5000000},
       {"DF", 17305000}, {"DJ", 1720000}, {"DK", 27000},    {"DP", 1747000}, {"DZ", 19052000},
   };

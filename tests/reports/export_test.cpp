@@ -52,8 +52,9 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 Result<Document> document(BooksFixture& books, const Json& args) {
   auto request = read_export_request(args);
   if (!request) return make_error(request.error());
-  auto lock = books.db_->lock();
-  return report_document(lock.get(), *request, "SARL Exemple", "2025-02-01");
+  return books.with_session([&](store::Session& session) {
+    return report_document(session, *request, "SARL Exemple", "2025-02-01");
+  });
 }
 
 TEST_F(Export, BilanOfTheExampleAsPdf) {
@@ -75,8 +76,9 @@ TEST_F(Export, BalanceOfTheExampleAsCsv) {
   auto request = read_export_request(Json{{"rapport", "balance"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "csv"}});
   ASSERT_TRUE(request.ok()) << request.error();
   const auto path = dir_ / "balance.csv";
-  auto lock = db_->lock();
-  auto written = export_to(lock.get(), *request, path.string(), "SARL Exemple", "2025-02-01");
+  auto written = with_session([&](store::Session& session) {
+    return export_to(session, *request, path.string(), "SARL Exemple", "2025-02-01");
+  });
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(*written, Json(path.string()));
   const auto rows = csv_rows(read_file(path));
@@ -105,8 +107,8 @@ TEST_F(Export, RefusesUnknownReportsFormatsAndPeriods) {
   const std::pair<Json, const char*> cases[] = {
       {Json{{"rapport", "tresorerie"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "pdf"}}, "Ce rapport n'existe pas."},
       {Json{{"rapport", "bilan"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"format", "xlsx"}}, "Le format d'export doit être « pdf » ou « csv »."},
-      {Json{{"rapport", "bilan"}, {"du", "2025-02-01"}, {"au", "2025-01-31"}, {"format", "csv"}}, "La période est vide : « du » est après « au »."},
-      {Json{{"rapport", "bilan"}, {"du", "2025-01-01"}, {"au", "../../etc"}, {"format", "csv"}}, "La date « au » n'est pas une date valide (AAAA-MM-JJ)."},
+      {Json{{"rapport", "bilan"}, {"du", "2025-02-01"}, {"au", "2025-01-31"}, {"format", "csv"}}, "La période est inversée : « du » est après « au »."},
+      {Json{{"rapport", "bilan"}, {"du", "2025-01-01"}, {"au", "../../etc"}, {"format", "csv"}}, "La date de fin (au) doit être une date valide (AAAA-MM-JJ)."},
   };
   for (const auto& [args, message] : cases) {
     auto request = read_export_request(args);
@@ -126,7 +128,7 @@ TEST(ReportCsv, NeutralisesTextsAndKeepsAmountsAsNumbers) {
   for (const auto& [text, written] : cases) {
     Document doc;
     doc.columns = {{"Libellé", false, 1}, {"Montant", true, 1}};
-    doc.rows = {{text, {text_cell(text), amount_cell(-5)}}};
+    doc.rows = {{text, {text_cell(text), amount_cell(*core::Fcfa::of(-5))}}};
     const auto cells = csv_cells(to_csv(doc));
     EXPECT_EQ(cells, (std::vector<std::string>{"Partie", "Libellé", "Montant", written, written, "-5", ""}))
         << text;
@@ -135,7 +137,7 @@ TEST(ReportCsv, NeutralisesTextsAndKeepsAmountsAsNumbers) {
 
 TEST_F(Export, EveryReportCsvNeutralisesTheBooksTextsAndKeepsItsNumbers) {
   {
-    auto added = ledger::add_compte(*db_, Json{{"compte", {{"numero", "6055"}, {"intitule", kFormulaTexts[0]}}}});
+    auto added = run(ledger::add_compte, Json{{"compte", {{"numero", "6055"}, {"intitule", kFormulaTexts[0]}}}});
     ASSERT_TRUE(added.ok()) << added.error();
   }
   std::vector<exemple::Line> lines;
@@ -159,11 +161,10 @@ TEST_F(Export, EveryReportCsvNeutralisesTheBooksTextsAndKeepsItsNumbers) {
                                             {"format", "csv"}, {"brouillard", true}});
     ASSERT_TRUE(request.ok()) << request.error();
     const auto path = dir_ / (std::string(rapport) + ".csv");
-    {
-      auto lock = db_->lock();
-      auto written = export_to(lock.get(), *request, path.string(), "SARL Exemple", "2025-02-01");
-      ASSERT_TRUE(written.ok()) << rapport << ": " << written.error();
-    }
+    auto written = with_session([&](store::Session& session) {
+      return export_to(session, *request, path.string(), "SARL Exemple", "2025-02-01");
+    });
+    ASSERT_TRUE(written.ok()) << rapport << ": " << written.error();
     const auto cells = csv_cells(read_file(path));
     bool negative_number = false;
     for (const std::string& cell : cells) {

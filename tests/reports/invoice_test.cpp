@@ -20,9 +20,9 @@ namespace {
 class Invoice : public BooksFixture {
  protected:
   Json call(const std::string& name, const Json& args) {
-    for (const auto& [command, function] : trade::commands()) {
+    for (const auto& [command, function] : trade::session_commands()) {
       if (command != name) continue;
-      auto answer = function(*db_, args);
+      auto answer = with_session([&](store::Session& session) { return function(session, args); });
       EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
       return answer.ok() ? *answer : Json();
     }
@@ -68,9 +68,10 @@ TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
   const std::int64_t id = draft_sale();
   call("valider_vente", {{"id", id}});
   auto lock = db_->lock();
-  EXPECT_EQ(*invoice_file_name(lock.get(), id), "facture-FV-2025-0001.pdf");
+  store::sqlite::Session session(lock.get());
+  EXPECT_EQ(*invoice_file_name(session, id), "facture-FV-2025-0001.pdf");
   const auto path = dir_ / "facture.pdf";
-  auto written = export_invoice_to(lock.get(), id, path.string(), "SARL Exemple");
+  auto written = export_invoice_to(session, id, path.string(), "SARL Exemple");
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(*written, Json(path.string()));
   std::ifstream file(path, std::ios::binary);
@@ -96,6 +97,7 @@ TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
 TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
   const std::int64_t id = draft_sale();
   auto lock = db_->lock();
+  store::sqlite::Session session(lock.get());
   const auto path = dir_ / "facture.pdf";
   struct Case {
     std::int64_t id;
@@ -103,10 +105,10 @@ TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
   };
   for (const Case& c : {Case{id, "La vente n° " + std::to_string(id) + " est un brouillon : seule une vente validée a une facture."},
                         Case{999, "Vente introuvable : 999."}}) {
-    auto written = export_invoice_to(lock.get(), c.id, path.string(), "SARL Exemple");
+    auto written = export_invoice_to(session, c.id, path.string(), "SARL Exemple");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), c.error);
-    EXPECT_EQ(invoice_file_name(lock.get(), c.id).error(), c.error);
+    EXPECT_EQ(invoice_file_name(session, c.id).error(), c.error);
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   for (const Json& args : {Json::object(), Json{{"id", "1"}}, Json{{"id", 0}}, Json{{"id", 1.5}}, Json::array()}) {
@@ -122,12 +124,13 @@ TEST_F(Invoice, ARateWithDecimalsIsPrintedTheFrenchWay) {
   const Json sale = call("add_vente", {{"vente", {{"date", "2025-03-01"}, {"client", "Kone"}, {"taux_tva", 19.25},
       {"lignes", Json::array({{{"article", "S"}, {"quantite", 1}, {"prix_unitaire", 1000}}})}}}});
   call("valider_vente", {{"id", sale["vente"]["id"]}});
-  auto lock = db_->lock();
-  auto doc = invoice_document(lock.get(), sale["vente"]["id"], "SARL Exemple");
+  auto doc = with_session([&](store::Session& session) {
+    return invoice_document(session, sale["vente"]["id"], "SARL Exemple");
+  });
   ASSERT_TRUE(doc.ok()) << doc.error();
   ASSERT_EQ(doc->rows.size(), 4u);
   EXPECT_EQ(doc->rows[2].cells[1].text, "TVA 19,25 %");
-  EXPECT_EQ(doc->rows[2].cells[4].amount, 193);  // 192.5 rounded half away from zero
+  EXPECT_EQ(doc->rows[2].cells[4].number, 193);  // 192.5 rounded half away from zero
   EXPECT_TRUE(doc->rows[3].bold);
 }
 

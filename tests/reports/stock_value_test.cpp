@@ -60,7 +60,7 @@ TEST_P(StockValue, IsExactOrRefusedNeverWrapped) {
       raw_exec("INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) VALUES ('" + prefix +
                a.code + "', 'n', " + std::to_string(a.quantite) + ", 0, " + a.prix + ", 'c')");
     }
-    auto etat = reports::any_engine::get_etat_stocks(session(), Json::object());
+    auto etat = reports::get_etat_stocks(session(), Json::object());
     std::string expected_etat = c.etat_stocks;
     if (const auto at = expected_etat.find("« "); at != std::string::npos) expected_etat.insert(at + 3, prefix);
     EXPECT_EQ(etat ? (*etat)["total_valeur"].dump() : etat.error(), expected_etat) << c.name;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "reports/report_commands.h"
+#include "store/sqlite/session.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -91,7 +92,8 @@ TEST_F(PurchaseReturns, PartThenTheRestGiveBackExactlyThePurchase) {
   // The purchases journal shows each return on its date, and nets to zero.
   auto journal = [&] {
     auto lock = db_->lock();
-    return reports::get_journal_achats(lock.get(), {{"du", "2025-01-01"}, {"au", "2025-01-31"}});
+    store::sqlite::Session session(lock.get());
+    return reports::get_journal_achats(session, {{"du", "2025-01-01"}, {"au", "2025-01-31"}});
   }();
   ASSERT_TRUE(journal.ok()) << journal.error();
   std::vector<std::pair<std::string, std::int64_t>> rows;
