@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "ledger/commands.h"
 #include "store/database.h"
+#include "tests/ledger/on_file.h"
 #include "tests/reports/exemple_fixture.h"
 
 class BooksFixture : public ::testing::Test {
@@ -39,14 +40,14 @@ class BooksFixture : public ::testing::Test {
       lignes.push_back({{"compte", l.compte}, {"libelle", l.libelle}, {"debit", l.debit}, {"credit", l.credit}});
     }
     Json piece{{"date", date}, {"journal", journal}, {"libelle", libelle}, {"reference", ""}, {"lignes", lignes}};
-    auto stored = ledger::add_piece(*db_, Json{{"piece", piece}});
+    auto stored = ledger_test::on_file(*db_, ledger::add_piece, Json{{"piece", piece}});
     EXPECT_TRUE(stored.ok()) << (stored.ok() ? "" : stored.error());
     if (!stored.ok()) return 0;
     return Json::parse(stored->text)["id"].get<std::int64_t>();
   }
 
   void validate(const std::vector<std::int64_t>& ids) {
-    auto done = ledger::valider_pieces(*db_, Json{{"ids", ids}});
+    auto done = ledger_test::on_file(*db_, ledger::valider_pieces, Json{{"ids", ids}});
     ASSERT_TRUE(done.ok()) << done.error();
   }
 
@@ -56,7 +57,7 @@ class BooksFixture : public ::testing::Test {
     for (const auto& [numero, intitule] : {std::pair{"2442", "Matériel informatique"},
                                            std::pair{"2844", "Amortissements du matériel et mobilier"},
                                            std::pair{"6055", "Fournitures de bureau non stockables"}}) {
-      auto added = ledger::add_compte(*db_, Json{{"compte", {{"numero", numero}, {"intitule", intitule}}}});
+      auto added = ledger_test::on_file(*db_, ledger::add_compte, Json{{"compte", {{"numero", numero}, {"intitule", intitule}}}});
       ASSERT_TRUE(added.ok()) << added.error();
     }
     std::vector<std::int64_t> ids;
@@ -67,7 +68,12 @@ class BooksFixture : public ::testing::Test {
   template <class F>
   Result<Json> run(F command, const Json& args) {
     auto lock = db_->lock();
-    return command(lock.get(), args);
+    if constexpr (std::is_invocable_v<F, store::Session&, const Json&>) {
+      store::sqlite::Session session(lock.get());
+      return command(session, args);
+    } else {
+      return command(lock.get(), args);
+    }
   }
 
   std::filesystem::path dir_;

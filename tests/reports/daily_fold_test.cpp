@@ -13,13 +13,14 @@
 #include <tuple>
 
 #include "ledger/commands.h"
-#include "reports/closing.h"
+#include "ledger/closing.h"
 #include "reports/report_commands.h"
 #include "store/migration.h"
 #include "store/schema.h"
 #include "tests/reports/books_fixture.h"
 
 using namespace reports;
+using ledger::cloturer_exercice;
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
       validate({drafts.end() - static_cast<std::ptrdiff_t>(n), drafts.end()});
       if (step % 3 == 0) {  // and reverse the last one
         const Json reversed = {{"id", drafts.back()}, {"date", std::to_string(year) + "-12-28"}};
-        ASSERT_TRUE(ledger::contrepasser_piece(*db_, reversed).ok());
+        ASSERT_TRUE(ledger_test::on_file(*db_, ledger::contrepasser_piece, reversed).ok());
       }
       drafts.resize(drafts.size() - n);
     } else if (what == 8) {  // a draft edited
@@ -106,9 +107,9 @@ TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
       Json lignes = Json::array();
       for (const auto& l : lines) lignes.push_back({{"compte", l.compte}, {"libelle", ""}, {"debit", l.debit}, {"credit", l.credit}});
       Json piece{{"date", date}, {"journal", "OD"}, {"libelle", "Modifiée"}, {"reference", ""}, {"lignes", lignes}};
-      ASSERT_TRUE(ledger::update_piece(*db_, Json{{"id", drafts.back()}, {"piece", piece}}).ok());
+      ASSERT_TRUE(ledger_test::on_file(*db_, ledger::update_piece, Json{{"id", drafts.back()}, {"piece", piece}}).ok());
     } else {  // a draft deleted
-      ASSERT_TRUE(ledger::delete_piece(*db_, Json{{"id", drafts.back()}}).ok());
+      ASSERT_TRUE(ledger_test::on_file(*db_, ledger::delete_piece, Json{{"id", drafts.back()}}).ok());
       drafts.pop_back();
     }
     if (step == 199) {  // 2025 closed: its drafts validated first, then the à-nouveaux written

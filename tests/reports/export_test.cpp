@@ -135,7 +135,7 @@ TEST(ReportCsv, NeutralisesTextsAndKeepsAmountsAsNumbers) {
 
 TEST_F(Export, EveryReportCsvNeutralisesTheBooksTextsAndKeepsItsNumbers) {
   {
-    auto added = ledger::add_compte(*db_, Json{{"compte", {{"numero", "6055"}, {"intitule", kFormulaTexts[0]}}}});
+    auto added = ledger_test::on_file(*db_, ledger::add_compte, Json{{"compte", {{"numero", "6055"}, {"intitule", kFormulaTexts[0]}}}});
     ASSERT_TRUE(added.ok()) << added.error();
   }
   std::vector<exemple::Line> lines;

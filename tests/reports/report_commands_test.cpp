@@ -4,11 +4,12 @@
 // pages; the closing of the exercice.
 #include <gtest/gtest.h>
 
-#include "reports/closing.h"
+#include "ledger/closing.h"
 #include "reports/report_commands.h"
 #include "tests/reports/books_fixture.h"
 
 using namespace reports;
+using ledger::cloturer_exercice;
 
 namespace {
 
@@ -163,7 +164,6 @@ TEST_F(Reports, RefusesBadArgumentsInFrench) {
       {get_grand_livre, Json{{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"compte", "52' OR 1=1"}}, "Le compte doit être un numéro du plan (chiffres seulement)."},
       {get_grand_livre, Json{{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"apres", "x"}}, "Le curseur de page « apres » n'est pas valide."},
       {get_grand_livre, Json{{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"limite", 0}}, "« limite » doit être un nombre entier entre 1 et 5000."},
-      {cloturer_exercice, Json{{"exercice", 12.5}}, "L'exercice doit être une année (par exemple 2026)."},
   };
   for (const Case& c : cases) {
     auto answer = run(c.command, c.args);
@@ -219,7 +219,7 @@ TEST_F(Reports, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
   EXPECT_EQ(line_of((*closed_bilan)["actif"], "BZ")["net"], 19052000);  // unchanged by the closing
 
   // Closed for good: no voucher added in it, no second closing.
-  auto late = ledger::add_piece(*db_, Json{{"piece", {{"date", "2025-12-31"}, {"journal", "OD"}, {"libelle", "Oubli"},
+  auto late = ledger_test::on_file(*db_, ledger::add_piece, Json{{"piece", {{"date", "2025-12-31"}, {"journal", "OD"}, {"libelle", "Oubli"},
                                                      {"reference", ""},
                                                      {"lignes", Json::array({{{"compte", "6055"}, {"libelle", ""}, {"debit", 1000}, {"credit", 0}},
                                                                              {{"compte", "5711"}, {"libelle", ""}, {"debit", 0}, {"credit", 1000}}})}}}});

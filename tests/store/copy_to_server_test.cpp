@@ -48,8 +48,10 @@ class CopyToServer : public trade_test::TradeTest {
     ASSERT_TRUE(migrated.ok()) << migrated.error();
   }
 
-  Json ledger_ok(ledger::Answer (*command)(store::DbConnection&, const Json&), const Json& args) {
-    auto answer = command(*db_, args);
+  Json ledger_ok(ledger::Answer (*command)(store::Session&, const Json&), const Json& args) {
+    auto lock = db_->lock();
+    store::sqlite::Session session(lock.get());
+    auto answer = command(session, args);
     EXPECT_TRUE(answer.ok()) << args.dump() << ": " << answer.error();
     return answer.ok() ? Json::parse(answer->text) : Json();
   }
