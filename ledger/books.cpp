@@ -108,24 +108,16 @@ Result<std::string> next_number(Session& db, const std::string& journal, const s
   return journal + "-" + year + "-" + number;
 }
 
-struct ChainEnd {
-  std::int64_t rang = 0;
-  std::string hash = kChainStart;
-};
-
 // The chain's last link, read under the chain's lock where the engine needs one.
-Result<ChainEnd> chain_end(Session& db) {
+Result<ChainAnchor> chain_end(Session& db) {
   if (const auto lock = engine_sql(db).lock_chain; !lock.empty()) {
     if (auto locked = db.exec(lock); !locked) return locked.failure();
   }
-  auto end = store::query_one<ChainEnd>(db, "SELECT rang, hash FROM pieces WHERE rang IS NOT NULL ORDER BY rang DESC LIMIT 1",
-                                        {}, [](store::Query& row) { return ChainEnd{row.integer(0), row.text(1)}; });
-  if (!end) return end.failure();
-  return end->value_or(ChainEnd{});
+  return stored_chain_end(db);
 }
 
 // Numbers, stamps and seals one checked draft as the chain's next link.
-Result<void> seal(Session& db, const StoredPiece& draft, ChainEnd& end) {
+Result<void> seal(Session& db, const StoredPiece& draft, ChainAnchor& end) {
   auto numero = next_number(db, draft.journal, draft.date.substr(0, 4));
   if (!numero) return numero.failure();
   auto taken = store::exists(db, "SELECT 1 FROM pieces WHERE cle = ?1", {*numero});
@@ -139,7 +131,7 @@ Result<void> seal(Session& db, const StoredPiece& draft, ChainEnd& end) {
   const std::string valide_le = utc_now();
   auto content = piece_content(db, draft.id, *numero, valide_le);
   if (!content) return content.failure();
-  ChainEnd next{end.rang + 1, chain_hash(end.hash, *content)};
+  ChainAnchor next{end.rang + 1, chain_hash(end.hash, *content)};
   // The lines first, while the voucher is still a draft the guards let change.
   auto moved = db.exec("UPDATE ecritures SET piece = ?1 WHERE piece = ?2", {*numero, draft.cle});
   if (!moved) return moved;

@@ -17,6 +17,7 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/postgres/migration.h"
 #include "store/record_commands.h"
+#include "store/sqlite/session.h"
 #include "tests/trade/trade_fixture.h"
 
 namespace {
