@@ -31,9 +31,7 @@ namespace ledger {
 
 namespace {
 
-using store::Param;
 using store::Session;
-
 
 // Writes the lines of `piece` under the piece text `cle`.
 Result<void> insert_lines(Session& db, const Piece& piece, const std::string& cle) {
@@ -48,6 +46,8 @@ Result<void> insert_lines(Session& db, const Piece& piece, const std::string& cl
   return {};
 }
 
+// The first column of the first row of `sql`, or the refusal `missing`
+// when it gives no row.
 Result<std::int64_t> integer_of(Session& db, std::string_view sql, std::initializer_list<store::Param> params,
                                  const char* missing) {
   auto value = store::query_one<std::int64_t>(db, sql, params, [](store::Query& row) { return row.integer(0); });
