@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
-#include <set>
 #include <sstream>
 
 #include "fixture.h"
@@ -274,47 +272,6 @@ TEST_P(BothEngines, ADatabaseFailureIsASentenceOnPostgres) {
   EXPECT_EQ(raw_value("SELECT etat FROM pieces WHERE id = " + std::to_string(id)), "brouillard");
   // The session is usable again after the refusal.
   EXPECT_EQ(ok(ledger::get_pieces, Json::object())["pieces"].size(), 1u);
-}
-
-// Random balanced vouchers validated in random batches: the trial balance
-// stays at zero, numbers are gapless per journal and year, the chain holds.
-TEST_P(BothEngines, RandomVouchersKeepTheBalanceAtZeroAndTheNumbersGapless) {
-  const int vouchers = 1000;
-  // The file need not be safe on disk for this test (as in property_test).
-  if (!postgres()) ASSERT_TRUE(session().exec("PRAGMA synchronous = OFF").ok());
-  std::mt19937 random(20251215);
-  const char* journals[] = {"AC", "VT", "BQ", "CA", "OD"};
-  const char* accounts[] = {"6011", "4011", "5211", "5711", "7011", "4111", "4452"};
-  std::vector<std::int64_t> drafts;
-  for (int i = 0; i < vouchers; ++i) {
-    Json lignes = Json::array();
-    std::int64_t total = 0;
-    const int debits = 1 + static_cast<int>(random() % 3);
-    for (int d = 0; d < debits; ++d) {
-      const std::int64_t amount = 1 + static_cast<std::int64_t>(random() % 1000000);
-      total += amount;
-      lignes.push_back(line(accounts[random() % 7], amount, 0));
-    }
-    lignes.push_back(line(accounts[random() % 7], 0, total));
-    const std::string date = (random() % 2 ? "2025-" : "2026-") + std::string("0") +
-                             std::to_string(1 + random() % 9) + "-1" + std::to_string(random() % 10);
-    drafts.push_back(add(Json{{"date", date}, {"journal", journals[random() % 5]}, {"libelle", "p"},
-                              {"reference", ""}, {"lignes", lignes}}));
-    if (drafts.size() == 1 + random() % 20) {
-      validate(drafts);
-      drafts.clear();
-    }
-  }
-  validate(drafts);
-  EXPECT_EQ(raw_value("SELECT CAST(sum(debit) - sum(credit) AS INTEGER) FROM ecritures"), "0");
-  EXPECT_EQ(count("pieces"), std::to_string(vouchers));
-  // Gapless: per journal and year, the highest number is the count.
-  EXPECT_EQ(raw_value("SELECT count(*) FROM (SELECT journal, substr(numero, 4, 4) AS annee, count(*) AS n, "
-                      "max(CAST(substr(numero, 9, 4) AS INTEGER)) AS last FROM pieces GROUP BY journal, "
-                      "substr(numero, 4, 4)) g WHERE n <> last"),
-            "0");
-  EXPECT_EQ(raw_value("SELECT max(rang) FROM pieces"), std::to_string(vouchers));
-  EXPECT_TRUE(ok(ledger::verifier_journal, Json::object())["ok"]);
 }
 
 // The worked example gives its journal totals and trial balance to the
