@@ -6,9 +6,10 @@
 namespace bridge {
 
 // get_comptes, add_compte, add_piece, update_piece, delete_piece,
-// valider_pieces, contrepasser_piece, get_pieces (verifier_journal is
-// trade's, which checks the stock as well as the books); each
-// takes the open books (store/open_books.h) and reads its own arguments.
+// valider_pieces, contrepasser_piece, get_pieces and cloturer_exercice;
+// each runs on the open books (store/open_books.h), whichever engine keeps
+// them, and reads its own arguments. verifier_journal is trade's (it adds
+// the stock check to the books' own).
 CommandTable ledger_commands();
 
 }  // namespace bridge

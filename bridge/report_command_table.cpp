@@ -4,7 +4,6 @@
 #include "backup/books_files.h"
 #include "backup/online_copy.h"
 #include "bridge/background.h"
-#include "reports/closing.h"
 #include "reports/export.h"
 #include "reports/invoice.h"
 #include "reports/report_commands.h"
@@ -95,7 +94,6 @@ void add_report_commands(bridge::CommandTable& table) {
       {"get_bilan", get_bilan},
       {"get_etat_stocks", get_etat_stocks},
       {"get_journal_achats", get_journal_achats},
-      {"cloturer_exercice", any_engine::cloturer_exercice},
   };
   for (const auto& [name, command] : kCommands) {
     table.add(name, [command](const bridge::CommandCall& call) -> Result<Json> {

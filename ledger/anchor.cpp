@@ -15,6 +15,7 @@
 #include "core/regular_file.h"
 #include "ledger/chain.h"
 #include "store/database.h"
+#include "store/query.h"
 #include "store/sqlite/session.h"
 
 namespace ledger {
@@ -76,12 +77,11 @@ Result<void> write_anchor(const std::string& path, const ChainAnchor& anchor) {
 }
 
 Result<ChainAnchor> stored_chain_end(store::Session& db) {
-  auto rows = db.query("SELECT rang, hash FROM pieces WHERE rang IS NOT NULL ORDER BY rang DESC LIMIT 1");
-  if (!rows) return make_error(rows.error());
-  auto row = (*rows)->next();
-  if (!row) return make_error(row.error());
-  if (!*row) return ChainAnchor{0, kChainStart};
-  return ChainAnchor{(*rows)->int64(0), (*rows)->is_null(1) ? std::string() : std::string((*rows)->text(1))};
+  auto end = store::query_one<ChainAnchor>(
+      db, "SELECT rang, hash FROM pieces WHERE rang IS NOT NULL ORDER BY rang DESC LIMIT 1", {},
+      [](store::Query& row) { return ChainAnchor{row.integer(0), row.is_null(1) ? std::string() : row.text(1)}; });
+  if (!end) return end.failure();
+  return end->value_or(ChainAnchor{0, kChainStart});
 }
 
 std::optional<std::string> local_database_file(store::Session& db) {

@@ -7,6 +7,7 @@
 
 #include "core/money.h"
 #include "ledger/engine_sql.h"
+#include "store/query.h"
 
 namespace ledger {
 
@@ -50,17 +51,16 @@ void append_column(std::string& out, const store::Rows& rows, int index) {
 
 // Appends the line count, then each line of the piece text `cle`.
 Result<void> append_lines(store::Session& db, std::string& out, std::string_view cle) {
-  auto lines = db.query("SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id", {cle});
-  if (!lines) return make_error(lines.error());
   std::string fields;
   std::int64_t count = 0;
-  while (true) {
-    auto row = (*lines)->next();
-    if (!row) return make_error(row.error());
-    if (!*row) break;
-    ++count;
-    for (int i = 0; i < 5; ++i) append_column(fields, **lines, i);
-  }
+  auto read = store::for_each_row(
+      db, "SELECT date, compte, libelle, debit, credit FROM ecritures WHERE piece = ?1 ORDER BY id", {cle},
+      [&](store::Query& line) -> Result<void> {
+        ++count;
+        for (int i = 0; i < 5; ++i) append_column(fields, line.rows(), i);
+        return {};
+      });
+  if (!read) return read;
   append_field(out, 't', "lignes");
   append_field(out, 'i', std::to_string(count));
   out += fields;
@@ -69,23 +69,51 @@ Result<void> append_lines(store::Session& db, std::string& out, std::string_view
 
 struct ChainLink {
   std::int64_t id = 0;
-  std::int64_t rang = 0;
+  std::optional<std::int64_t> rang;  // none: reset to a draft by hand
   std::string numero;
   std::string date;
   std::string hash;
 };
 
+// Every voucher that is or claims to be validated, in chain order; one
+// whose state was reset by hand drops out and leaves a gap in the ranks.
+Result<std::vector<ChainLink>> chain_links(store::Session& db) {
+  std::vector<ChainLink> links;
+  auto read = store::for_each_row(
+      db,
+      "SELECT id, rang, coalesce(numero, cle), date, coalesce(hash, '') FROM pieces "
+      "WHERE rang IS NOT NULL OR etat <> 'brouillard' OR numero IS NOT NULL ORDER BY rang IS NULL, rang, id",
+      {}, [&](store::Query& row) -> Result<void> {
+        links.push_back(ChainLink{row.integer(0), row.optional_integer(1), row.text(2), row.text(3), row.text(4)});
+        return {};
+      });
+  if (!read) return read.failure();
+  return links;
+}
+
 Result<void> find_unbalanced(store::Session& db, JournalCheck& check) {
-  auto rows = db.query(engine_sql(db).unbalanced);
-  if (!rows) return make_error(rows.error());
-  store::Rows& r = **rows;
-  while (true) {
-    auto row = r.next();
-    if (!row) return make_error(row.error());
-    if (!*row) return {};
-    check.pieces_desequilibrees.push_back(
-        UnbalancedPiece{std::string(r.text(0)), r.real(1), r.real(2), r.int64(3) != 0});
+  return store::for_each_row(db, engine_sql(db).unbalanced, {}, [&](store::Query& row) -> Result<void> {
+    check.pieces_desequilibrees.push_back(UnbalancedPiece{row.text(0), row.real(1), row.real(2), row.integer(3) != 0});
+    return {};
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Why `link` breaks the chain after `previous` where rank `expected_rang`
+// is due, or "".
+Result<std::string> link_motif(store::Session& db, const ChainLink& link, const std::string& previous,
+                               std::int64_t expected_rang) {
+  if (!link.rang) return std::string("la pièce se dit validée mais n'a pas de place dans la chaîne");
+  if (*link.rang != expected_rang) return "la pièce validée de rang " + std::to_string(expected_rang) + " manque";
+  auto content = piece_content(db, link.id);
+  if (!content) return content.failure();
+  if (chain_hash(previous, *content) != link.hash) {
+    return std::string("son contenu (en-tête ou lignes) ne correspond plus à son empreinte");
   }
+  return std::string();
 }
 
 }  // namespace
@@ -93,18 +121,18 @@ Result<void> find_unbalanced(store::Session& db, JournalCheck& check) {
 Result<std::string> piece_content(store::Session& db, std::int64_t id, std::optional<std::string_view> numero,
                                   std::optional<std::string_view> valide_le) {
   // A NULL parameter reads the stored numero and time.
-  auto header = db.query(
-      "SELECT coalesce(?2, numero), date, journal, libelle, reference, coalesce(?3, valide_le), contrepasse, cle "
-      "FROM pieces WHERE id = ?1",
-      {id, numero ? store::Param(*numero) : store::Param(nullptr),
-       valide_le ? store::Param(*valide_le) : store::Param(nullptr)});
-  if (!header) return make_error(header.error());
-  auto row = (*header)->next();
-  if (!row) return make_error(row.error());
+  store::Query header(db,
+                      "SELECT coalesce(?2, numero), date, journal, libelle, reference, coalesce(?3, valide_le), "
+                      "contrepasse, cle FROM pieces WHERE id = ?1");
+  header.bind(id);
+  if (numero) header.bind(*numero); else header.bind(nullptr);
+  if (valide_le) header.bind(*valide_le); else header.bind(nullptr);
+  auto row = header.next();
+  if (!row) return row.failure();
   if (!*row) return make_error("La pièce " + std::to_string(id) + " n'existe pas.");
   std::string content = "tamarel-piece-1\n";
-  for (int i = 0; i < 7; ++i) append_column(content, **header, i);
-  if (auto lines = append_lines(db, content, (*header)->text(7)); !lines) return make_error(lines.error());
+  for (int i = 0; i < 7; ++i) append_column(content, header.rows(), i);
+  if (auto lines = append_lines(db, content, header.text(7)); !lines) return lines.failure();
   return content;
 }
 
@@ -132,50 +160,29 @@ bool JournalCheck::ok() const {
 
 Result<JournalCheck> verify_journal(store::Session& db) {
   JournalCheck check;
-  // Every voucher that is or claims to be validated, in chain order; one
-  // whose state was reset by hand drops out and leaves a gap in the ranks.
-  auto links = db.query(
-      "SELECT id, rang, coalesce(numero, cle), date, coalesce(hash, '') FROM pieces "
-      "WHERE rang IS NOT NULL OR etat <> 'brouillard' OR numero IS NOT NULL ORDER BY rang IS NULL, rang, id");
-  if (!links) return make_error(links.error());
-  store::Rows& r = **links;
+  auto links = chain_links(db);
+  if (!links) return links.failure();
   std::string previous = kChainStart;
   std::int64_t expected_rang = 1;
-  while (true) {
-    auto row = r.next();
-    if (!row) return make_error(row.error());
-    if (!*row) break;
-    const bool ranked = !r.is_null(1);
-    ChainLink link{r.int64(0), ranked ? r.int64(1) : 0, std::string(r.text(2)), std::string(r.text(3)),
-                   std::string(r.text(4))};
+  for (const ChainLink& link : *links) {
     ++check.pieces_verifiees;
-    std::string motif;
-    if (!ranked) {
-      motif = "la pièce se dit validée mais n'a pas de place dans la chaîne";
-    } else if (link.rang != expected_rang) {
-      motif = "la pièce validée de rang " + std::to_string(expected_rang) + " manque";
-    } else {
-      auto content = piece_content(db, link.id);
-      if (!content) return make_error(content.error());
-      if (chain_hash(previous, *content) != link.hash) {
-        motif = "son contenu (en-tête ou lignes) ne correspond plus à son empreinte";
-      }
-    }
-    if (!motif.empty() && !check.premiere_alteration) {
-      check.premiere_alteration = Alteration{link.id, link.numero, link.date, motif};
+    auto motif = link_motif(db, link, previous, expected_rang);
+    if (!motif) return motif.failure();
+    if (!motif->empty() && !check.premiere_alteration) {
+      check.premiere_alteration = Alteration{link.id, link.numero, link.date, *motif};
     }
     previous = link.hash;
-    expected_rang = link.rang + 1;
+    expected_rang = link.rang.value_or(0) + 1;
   }
-  if (auto unbalanced = find_unbalanced(db, check); !unbalanced) return make_error(unbalanced.error());
+  if (auto unbalanced = find_unbalanced(db, check); !unbalanced) return unbalanced.failure();
   auto fold = fold_differences(db);
-  if (!fold) return make_error(fold.error());
+  if (!fold) return fold.failure();
   check.soldes_jour_ecarts = std::move(*fold);
   auto numbers = numbering_gaps(db);
-  if (!numbers) return make_error(numbers.error());
+  if (!numbers) return numbers.failure();
   check.numerotation_ecarts = std::move(*numbers);
   auto end = check_chain_end(db);
-  if (!end) return make_error(end.error());
+  if (!end) return end.failure();
   check.fin_de_chaine = end->mismatch;
   // Only a journal found whole moves the anchor on; a failed write leaves
   // it behind, which the next check accepts as well.

@@ -1,6 +1,7 @@
 #include "ledger/chain_end_check.h"
 
 #include "ledger/chain.h"
+#include "store/query.h"
 
 namespace ledger {
 
@@ -8,22 +9,14 @@ namespace {
 
 // The server's anchor row, or nothing when it has none.
 Result<std::optional<ChainAnchor>> server_anchor(store::Session& db) {
-  auto rows = db.query("SELECT rang, hash FROM ancre_chaine WHERE id = 1");
-  if (!rows) return make_error(rows.error());
-  auto row = (*rows)->next();
-  if (!row) return make_error(row.error());
-  if (!*row) return std::optional<ChainAnchor>();
-  return std::optional<ChainAnchor>(ChainAnchor{(*rows)->int64(0), std::string((*rows)->text(1))});
+  return store::query_one<ChainAnchor>(db, "SELECT rang, hash FROM ancre_chaine WHERE id = 1", {},
+                                      [](store::Query& row) { return ChainAnchor{row.integer(0), row.text(1)}; });
 }
 
 // The hash of the validated voucher at `rang`, or nothing when none holds it.
 Result<std::optional<std::string>> hash_at(store::Session& db, std::int64_t rang) {
-  auto rows = db.query("SELECT hash FROM pieces WHERE rang = ?1 AND etat = 'validee'", {rang});
-  if (!rows) return make_error(rows.error());
-  auto row = (*rows)->next();
-  if (!row) return make_error(row.error());
-  if (!*row) return std::optional<std::string>();
-  return std::optional<std::string>(std::string((*rows)->text(0)));
+  return store::query_one<std::string>(db, "SELECT hash FROM pieces WHERE rang = ?1 AND etat = 'validee'", {rang},
+                                      [](store::Query& row) { return row.text(0); });
 }
 
 std::string rank_text(std::int64_t rang) { return "rang " + std::to_string(rang); }
@@ -36,7 +29,7 @@ Result<std::string> anchor_motif(store::Session& db, const ChainAnchor& anchor, 
            rank_text(anchor.rang) + " : des pièces validées ont disparu de la fin du journal";
   }
   auto hash = hash_at(db, anchor.rang);
-  if (!hash) return make_error(hash.error());
+  if (!hash) return hash.failure();
   if (!*hash) {
     return "la pièce validée ancrée au " + rank_text(anchor.rang) +
            " a disparu : la fin du journal a été coupée ou réécrite";
@@ -53,7 +46,7 @@ Result<std::string> anchor_motif(store::Session& db, const ChainAnchor& anchor, 
 Result<ChainEndCheck> check_chain_end(store::Session& db) {
   ChainEndCheck check;
   auto end = stored_chain_end(db);
-  if (!end) return make_error(end.error());
+  if (!end) return end.failure();
   check.end = *end;
   std::optional<ChainAnchor> anchor;
   if (auto file = local_database_file(db)) {
@@ -69,7 +62,7 @@ Result<ChainEndCheck> check_chain_end(store::Session& db) {
     if (!anchor) return check;
   } else {
     auto read = server_anchor(db);
-    if (!read) return make_error(read.error());
+    if (!read) return read.failure();
     anchor = *read;
     if (!anchor) {
       if (end->rang > 0) {
@@ -79,7 +72,7 @@ Result<ChainEndCheck> check_chain_end(store::Session& db) {
     }
   }
   auto motif = anchor_motif(db, *anchor, *end);
-  if (!motif) return make_error(motif.error());
+  if (!motif) return motif.failure();
   if (!motif->empty()) {
     check.mismatch = AnchorMismatch{anchor->rang, end->rang, *motif};
     check.anchor_to_write = false;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "store/sqlite/session.h"
+#include "store/query.h"
 
 namespace ledger {
 
@@ -15,12 +15,8 @@ std::string trimmed(const std::string& text) {
 }
 
 Result<std::optional<std::string>> label_of(store::Session& db, const std::string& numero) {
-  auto rows = db.query("SELECT intitule FROM comptes WHERE numero = ?1", {numero});
-  if (!rows) return make_error(rows.error());
-  auto row = (*rows)->next();
-  if (!row) return make_error(row.error());
-  if (!*row) return std::optional<std::string>();
-  return std::optional<std::string>(std::string((*rows)->text(0)));
+  return store::query_one<std::string>(db, "SELECT intitule FROM comptes WHERE numero = ?1", {numero},
+                                      [](store::Query& row) { return row.text(0); });
 }
 
 void write_compte(core::JsonWriter& out, std::string_view numero, std::string_view intitule, int classe) {
@@ -37,18 +33,16 @@ void write_compte(core::JsonWriter& out, std::string_view numero, std::string_vi
 }  // namespace
 
 Result<core::WrittenJson> chart_json(store::Session& db) {
-  auto rows = db.query("SELECT numero, intitule, classe FROM comptes ORDER BY numero");
-  if (!rows) return make_error(rows.error());
-  store::Rows& r = **rows;
   core::JsonWriter out;
   out.reserve(48 * 1024);
   out.begin_array();
-  while (true) {
-    auto row = r.next();
-    if (!row) return make_error(row.error());
-    if (!*row) break;
-    write_compte(out, r.text(0), r.text(1), static_cast<int>(r.int64(2)));
-  }
+  auto written = store::for_each_row(db, "SELECT numero, intitule, classe FROM comptes ORDER BY numero", {},
+                                     [&](store::Query& row) -> Result<void> {
+                                       write_compte(out, row.text_view(0), row.text_view(1),
+                                                    static_cast<int>(row.integer(2)));
+                                       return {};
+                                     });
+  if (!written) return written.failure();
   out.end_array();
   return core::WrittenJson{out.take()};
 }
@@ -64,12 +58,12 @@ Result<core::WrittenJson> add_compte(store::Session& db, const Compte& compte) {
   const std::string intitule = trimmed(compte.intitule);
   if (intitule.empty()) return make_error("Indiquez l'intitulé du compte " + numero + ".");
   auto existing = label_of(db, numero);
-  if (!existing) return make_error(existing.error());
+  if (!existing) return existing.failure();
   if (*existing) return make_error("Le compte " + numero + " existe déjà (" + **existing + ").");
   bool extends = false;
   for (std::size_t length = numero.size() - 1; length >= 2 && !extends; --length) {
     auto parent = label_of(db, numero.substr(0, length));
-    if (!parent) return make_error(parent.error());
+    if (!parent) return parent.failure();
     extends = parent->has_value();
   }
   if (!extends) return make_error("Le compte " + numero + " doit prolonger un compte existant du plan.");
@@ -77,15 +71,10 @@ Result<core::WrittenJson> add_compte(store::Session& db, const Compte& compte) {
   auto inserted = db.exec(
       "INSERT INTO comptes (numero, intitule, classe) VALUES (?1, ?2, CAST(substr(?1, 1, 1) AS INTEGER))",
       {numero, intitule});
-  if (!inserted) return make_error(inserted.error());
+  if (!inserted) return inserted.failure();
   core::JsonWriter out;
   write_compte(out, numero, intitule, numero[0] - '0');
   return core::WrittenJson{out.take()};
-}
-
-Result<core::WrittenJson> add_compte(sqlite3* db, const Compte& compte) {
-  store::sqlite::Session session(db);
-  return add_compte(session, compte);
 }
 
 }  // namespace ledger

@@ -2,8 +2,6 @@
 // the migrations and the sub-accounts users add.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "core/json_writer.h"
@@ -24,7 +22,5 @@ Result<core::WrittenJson> chart_json(store::Session& db);
 // an existing account of at least two digits (4011001 under 4011), with a
 // label. Returns {numero, intitule, classe}.
 Result<core::WrittenJson> add_compte(store::Session& db, const Compte& compte);
-// The same on a SQLite connection (trade's sub-accounts).
-Result<core::WrittenJson> add_compte(sqlite3* db, const Compte& compte);
 
 }  // namespace ledger

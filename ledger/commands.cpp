@@ -1,12 +1,12 @@
 #include "ledger/commands.h"
 
+#include "core/arguments.h"
 #include "core/money.h"
 #include "ledger/books.h"
 #include "ledger/chain.h"
 #include "ledger/chart.h"
 #include "ledger/listing.h"
 #include "ledger/piece_json.h"
-#include "store/sqlite/session.h"
 
 namespace ledger {
 
@@ -130,6 +130,20 @@ core::WrittenJson check_json(const JournalCheck& check) {
   return core::WrittenJson{out.take()};
 }
 
+// The voucher under "piece".
+Result<Piece> piece_arg(const Json& args) {
+  auto value = core::args::member(args, "piece", "la pièce");
+  if (!value) return value.failure();
+  return piece_from_json(**value);
+}
+
+// The voucher id under "id".
+Result<std::int64_t> id_arg(const Json& args) {
+  auto value = core::args::member(args, "id", "l'identifiant de la pièce");
+  if (!value) return value.failure();
+  return id_from_json(**value);
+}
+
 }  // namespace
 
 Answer get_comptes(store::Session& db, const Json&) {
@@ -137,108 +151,80 @@ Answer get_comptes(store::Session& db, const Json&) {
 }
 
 Answer add_compte(store::Session& db, const Json& args) {
-  auto compte = required(args, "compte");
-  if (!compte) return make_error(compte.error());
-  const Json& value = *compte;
+  auto compte = core::args::member(args, "compte", "le compte");
+  if (!compte) return compte.failure();
+  const Json& value = **compte;
   if (!value.is_object()) return make_error("Le compte doit être un objet {numero, intitule}.");
   Compte parsed;
   if (auto it = value.find("numero"); it != value.end()) {
     auto numero = text_from_json(*it, "numéro du compte");
-    if (!numero) return make_error(numero.error());
+    if (!numero) return numero.failure();
     parsed.numero = *numero;
   }
   if (auto it = value.find("intitule"); it != value.end()) {
     auto intitule = text_from_json(*it, "intitulé du compte");
-    if (!intitule) return make_error(intitule.error());
+    if (!intitule) return intitule.failure();
     parsed.intitule = *intitule;
   }
   return ledger::add_compte(db, parsed);
 }
 
 Answer add_piece(store::Session& db, const Json& args) {
-  auto value = required(args, "piece");
-  if (!value) return make_error(value.error());
-  auto piece = piece_from_json(*value);
-  if (!piece) return make_error(piece.error());
+  auto piece = piece_arg(args);
+  if (!piece) return piece.failure();
   auto id = ledger::add_piece(db, *piece);
-  if (!id) return make_error(id.error());
+  if (!id) return id.failure();
   return pieces_by_id(db, {*id}, true);
 }
 
 Answer update_piece(store::Session& db, const Json& args) {
-  auto id_value = required(args, "id");
-  if (!id_value) return make_error(id_value.error());
-  auto id = id_from_json(*id_value);
-  if (!id) return make_error(id.error());
-  auto value = required(args, "piece");
-  if (!value) return make_error(value.error());
-  auto piece = piece_from_json(*value);
-  if (!piece) return make_error(piece.error());
-  if (auto updated = ledger::update_piece(db, *id, *piece); !updated) return make_error(updated.error());
+  auto id = id_arg(args);
+  if (!id) return id.failure();
+  auto piece = piece_arg(args);
+  if (!piece) return piece.failure();
+  if (auto updated = ledger::update_piece(db, *id, *piece); !updated) return updated.failure();
   return pieces_by_id(db, {*id}, true);
 }
 
 Answer delete_piece(store::Session& db, const Json& args) {
-  auto id_value = required(args, "id");
-  if (!id_value) return make_error(id_value.error());
-  auto id = id_from_json(*id_value);
-  if (!id) return make_error(id.error());
-  if (auto deleted = ledger::delete_piece(db, *id); !deleted) return make_error(deleted.error());
+  auto id = id_arg(args);
+  if (!id) return id.failure();
+  if (auto deleted = ledger::delete_piece(db, *id); !deleted) return deleted.failure();
   return core::WrittenJson{"null"};
 }
 
 Answer valider_pieces(store::Session& db, const Json& args) {
-  auto value = required(args, "ids");
-  if (!value) return make_error(value.error());
-  auto ids = ids_from_json(*value);
-  if (!ids) return make_error(ids.error());
+  auto value = core::args::member(args, "ids", "les pièces");
+  if (!value) return value.failure();
+  auto ids = ids_from_json(**value);
+  if (!ids) return ids.failure();
   auto order = validate(db, *ids);
-  if (!order) return make_error(order.error());
+  if (!order) return order.failure();
   return pieces_by_id(db, *order, false);
 }
 
 Answer contrepasser_piece(store::Session& db, const Json& args) {
-  auto id_value = required(args, "id");
-  if (!id_value) return make_error(id_value.error());
-  auto id = id_from_json(*id_value);
-  if (!id) return make_error(id.error());
-  auto date_value = required(args, "date");
-  if (!date_value) return make_error(date_value.error());
-  auto date = text_from_json(*date_value, "date de la contre-passation");
-  if (!date) return make_error(date.error());
+  auto id = id_arg(args);
+  if (!id) return id.failure();
+  auto date_value = core::args::member(args, "date", "la date de la contre-passation");
+  if (!date_value) return date_value.failure();
+  auto date = core::args::date(**date_value, "La date de la contre-passation");
+  if (!date) return date.failure();
   auto reversal = reverse(db, *id, *date);
-  if (!reversal) return make_error(reversal.error());
+  if (!reversal) return reversal.failure();
   return pieces_by_id(db, {*reversal}, true);
 }
 
 Answer get_pieces(store::Session& db, const Json& args) {
   auto query = page_query_from_json(args);
-  if (!query) return make_error(query.error());
+  if (!query) return query.failure();
   return pieces_page(db, *query);
 }
 
 Answer verifier_journal(store::Session& db, const Json&) {
   auto check = verify_journal(db);
-  if (!check) return make_error(check.error());
+  if (!check) return check.failure();
   return check_json(*check);
 }
-
-// On the local file: the connection's lock is held for the whole call.
-template <Answer (*command)(store::Session&, const Json&)>
-Answer on_file(store::DbConnection& db, const Json& args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return command(session, args);
-}
-
-Answer get_comptes(store::DbConnection& db, const Json& args) { return on_file<get_comptes>(db, args); }
-Answer add_compte(store::DbConnection& db, const Json& args) { return on_file<add_compte>(db, args); }
-Answer add_piece(store::DbConnection& db, const Json& args) { return on_file<add_piece>(db, args); }
-Answer update_piece(store::DbConnection& db, const Json& args) { return on_file<update_piece>(db, args); }
-Answer delete_piece(store::DbConnection& db, const Json& args) { return on_file<delete_piece>(db, args); }
-Answer valider_pieces(store::DbConnection& db, const Json& args) { return on_file<valider_pieces>(db, args); }
-Answer contrepasser_piece(store::DbConnection& db, const Json& args) { return on_file<contrepasser_piece>(db, args); }
-Answer get_pieces(store::DbConnection& db, const Json& args) { return on_file<get_pieces>(db, args); }
-Answer verifier_journal(store::DbConnection& db, const Json& args) { return on_file<verifier_journal>(db, args); }
 
 }  // namespace ledger

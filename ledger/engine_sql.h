@@ -23,6 +23,8 @@ struct EngineSql {
   std::string_view unbalanced;
   // The listing's filter on an account prefix: lines from ?7 up to ?8.
   std::string_view account_range;
+  // Closes the exercice ?1 (an integer), stamped with the UTC time.
+  std::string_view close_year;
 };
 
 // The set for the session's engine.

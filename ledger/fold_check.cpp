@@ -1,5 +1,7 @@
 #include "ledger/fold_check.h"
 
+#include "store/query.h"
+
 namespace ledger {
 
 namespace {
@@ -21,17 +23,15 @@ constexpr const char* kDifferences =
 Result<std::vector<FoldDifference>> fold_differences(store::Session& db, const std::optional<Period>& period) {
   const std::int64_t bounded = period ? 1 : 0;
   const std::string du = period ? period->du : "", au = period ? period->au : "";
-  auto rows = db.query(kDifferences, {bounded, du, au});
-  if (!rows) return make_error(rows.error());
-  store::Rows& r = **rows;
   std::vector<FoldDifference> differences;
-  while (true) {
-    auto row = r.next();
-    if (!row) return make_error(row.error());
-    if (!*row) return differences;
+  auto read = store::for_each_row(db, kDifferences, {bounded, du, au}, [&](store::Query& row) -> Result<void> {
+    // The sums as stored, to show a forged value as it is.
     differences.push_back(
-        FoldDifference{std::string(r.text(0)), std::string(r.text(1)), r.real(2), r.real(3), r.real(4), r.real(5)});
-  }
+        FoldDifference{row.text(0), row.text(1), row.real(2), row.real(3), row.real(4), row.real(5)});
+    return {};
+  });
+  if (!read) return read.failure();
+  return differences;
 }
 
 }  // namespace ledger

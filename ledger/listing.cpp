@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/arguments.h"
+#include "core/calendar.h"
 #include "core/money.h"
-#include "ledger/rules.h"
 #include "ledger/engine_sql.h"
-#include "store/sqlite/session.h"
+#include "store/query.h"
 
 namespace ledger {
 
@@ -24,13 +25,37 @@ constexpr const char* kLines =
     "SELECT e.compte, coalesce(c.intitule, ''), e.libelle, e.debit, e.credit FROM ecritures e "
     "LEFT JOIN comptes c ON c.numero = e.compte WHERE e.piece = ?1 ORDER BY e.id";
 
-void write_amount(core::JsonWriter& out, double value) {
-  if (auto whole = core::Fcfa::from_double(value)) {
-    out.integer(whole->francs());
-  } else {
-    out.number(value);
+// A column of a voucher's lines as the page shows it: each amount and the
+// total in whole francs; a line holding something else (a fraction left by
+// add_ecriture in a draft) is shown as the number it is, and so is the total
+// it enters.
+class ShownColumn {
+ public:
+  // Writes the amount of `column` in the current line and adds it.
+  void write_line(core::JsonWriter& out, const store::Query& line, int column) {
+    auto amount = line.amount(column);
+    const double stored = line.real(column);  // shown only when not whole francs
+    stored_ += stored;
+    if (amount && whole_) whole_ = whole_->plus(*amount);
+    if (!amount) whole_.reset();
+    if (amount) {
+      out.integer(amount->francs());
+    } else {
+      out.number(stored);
+    }
   }
-}
+  void write_total(core::JsonWriter& out) const {
+    if (whole_) {
+      out.integer(whole_->francs());
+    } else {
+      out.number(stored_);
+    }
+  }
+
+ private:
+  std::optional<core::Fcfa> whole_ = core::Fcfa();
+  double stored_ = 0;
+};
 
 void write_optional_text(core::JsonWriter& out, const Rows& r, int index) {
   if (r.is_null(index)) {
@@ -51,7 +76,7 @@ void write_optional_integer(core::JsonWriter& out, const Rows& r, int index) {
 // Writes a text column checked as valid UTF-8 text.
 Result<void> write_text(core::JsonWriter& out, const Rows& r, int index) {
   auto text = r.checked_text(index);
-  if (!text) return make_error(text.error());
+  if (!text) return text.failure();
   out.string(*text);
   return {};
 }
@@ -76,113 +101,122 @@ Result<void> write_piece(core::JsonWriter& out, const Rows& h, Session& db) {
   write_optional_integer(out, h, 9);
 
   auto cle = h.checked_text(10);
-  if (!cle) return make_error(cle.error());
-  auto lines = db.query(kLines, {*cle});
-  if (!lines) return make_error(lines.error());
-  double debit = 0, credit = 0;  // display sums of whole amounts: exact within 2^53
+  if (!cle) return cle.failure();
+  ShownColumn debit, credit;
   out.key("lignes");
   out.begin_array();
-  while (true) {
-    auto row = (*lines)->next();
-    if (!row) return make_error(row.error());
-    if (!*row) break;
-    const Rows& l = **lines;
+  auto lines = store::for_each_row(db, kLines, {*cle}, [&](store::Query& line) -> Result<void> {
     out.begin_object();
     static constexpr const char* kLineTexts[] = {"compte", "intitule", "libelle"};
     for (int i = 0; i < 3; ++i) {
       out.key(kLineTexts[i]);
-      if (auto written = write_text(out, l, i); !written) return written;
+      if (auto written = write_text(out, line.rows(), i); !written) return written;
     }
-    const double line_debit = l.real(3), line_credit = l.real(4);
     out.key("debit");
-    write_amount(out, line_debit);
+    debit.write_line(out, line, 3);
     out.key("credit");
-    write_amount(out, line_credit);
+    credit.write_line(out, line, 4);
     out.end_object();
-    debit += line_debit;
-    credit += line_credit;
-  }
+    return {};
+  });
+  if (!lines) return lines;
   out.end_array();
   out.key("total_debit");
-  write_amount(out, debit);
+  debit.write_total(out);
   out.key("total_credit");
-  write_amount(out, credit);
+  credit.write_total(out);
   out.end_object();
   return {};
 }
 
 Result<std::optional<std::string>> optional_text_arg(const Json& args, const char* key, const char* what) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::optional<std::string>();
-  if (!it->is_string()) return make_error(std::string("Le filtre ") + what + " doit être un texte.");
-  if (it->get_ref<const std::string&>().empty()) return std::optional<std::string>();
-  return std::optional<std::string>(it->get<std::string>());
+  const Json* value = core::args::optional(args, key);
+  if (value == nullptr) return std::optional<std::string>();
+  if (!value->is_string()) return make_error(std::string("Le filtre ") + what + " doit être un texte.");
+  if (value->get_ref<const std::string&>().empty()) return std::optional<std::string>();
+  return std::optional<std::string>(value->get<std::string>());
 }
 
-Result<std::string> bound_date(const Json& args, const char* key, const char* open) {
-  auto text = optional_text_arg(args, key, key);
-  if (!text) return make_error(text.error());
-  if (!*text) return std::string(open);
-  if (!is_valid_date(**text)) {
-    return make_error("La date « " + **text + " » n'est pas une date valide (AAAA-MM-JJ).");
+// A bound of the period: absent, or a day from 0001-01-01.
+Result<std::optional<std::string>> bound_arg(const Json& args, const char* key, const char* label) {
+  const Json* value = core::args::optional(args, key);
+  if (value == nullptr || (value->is_string() && value->get_ref<const std::string&>().empty())) {
+    return std::optional<std::string>();
   }
-  return **text;
+  auto bound = core::args::period_bound(*value, label);
+  if (!bound) return bound.failure();
+  return std::optional<std::string>(std::move(*bound));
 }
 
 std::string cursor(std::string_view date, std::int64_t id) { return std::string(date) + "~" + std::to_string(id); }
 
+// The cursor "<date>~<id>" taken apart, or nothing for a text of another shape.
+std::optional<std::pair<std::string, std::int64_t>> parse_cursor(const std::string& text) {
+  const auto tilde = text.find('~');
+  if (tilde != 10 || !core::is_valid_date(text.substr(0, 10))) return std::nullopt;
+  std::int64_t id = 0;
+  const auto parsed = std::from_chars(text.data() + tilde + 1, text.data() + text.size(), id);
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || id <= 0) return std::nullopt;
+  return std::make_pair(text.substr(0, 10), id);
+}
+
 }  // namespace
 
-Result<PageQuery> page_query_from_json(const Json& args) {
+Result<PageFilters> read_page_filters(const Json& args) {
   if (!args.is_object()) return make_error("Les filtres du journal doivent être un objet.");
-  PageQuery query;
-  auto du = bound_date(args, "du", "0000-00-00");
-  if (!du) return make_error(du.error());
-  auto au = bound_date(args, "au", "9999-99-99");
-  if (!au) return make_error(au.error());
-  query.du = *du;
-  query.au = *au;
-  if (query.du > query.au) return make_error("La période est inversée : « du » doit précéder « au ».");
-
-  auto journal = optional_text_arg(args, "journal", "journal");
-  if (!journal) return make_error(journal.error());
-  query.journal = *journal;
-  auto compte = optional_text_arg(args, "compte", "compte");
-  if (!compte) return make_error(compte.error());
-  if (*compte && (*compte)->find_first_not_of("0123456789") != std::string::npos) {
+  PageFilters filters;
+  for (auto [key, label, into] : {std::tuple{"du", "La date de début (du)", &filters.du},
+                                  std::tuple{"au", "La date de fin (au)", &filters.au}}) {
+    auto bound = bound_arg(args, key, label);
+    if (!bound) return bound.failure();
+    *into = std::move(*bound);
+  }
+  for (auto [key, what, into] : {std::tuple{"journal", "journal", &filters.journal},
+                                 std::tuple{"compte", "compte", &filters.compte},
+                                 std::tuple{"etat", "état", &filters.etat},
+                                 std::tuple{"apres", "apres", &filters.apres}}) {
+    auto text = optional_text_arg(args, key, what);
+    if (!text) return text.failure();
+    *into = std::move(*text);
+  }
+  if (filters.compte && filters.compte->find_first_not_of("0123456789") != std::string::npos) {
     return make_error("Le filtre de compte doit être un numéro de compte (des chiffres).");
   }
-  query.compte = *compte;
-  auto etat = optional_text_arg(args, "etat", "état");
-  if (!etat) return make_error(etat.error());
-  if (*etat && **etat != "brouillard" && **etat != "validee") {
+  if (filters.etat && *filters.etat != "brouillard" && *filters.etat != "validee") {
     return make_error("L'état d'une pièce est « brouillard » ou « validee ».");
   }
-  query.etat = *etat;
-
-  auto apres = optional_text_arg(args, "apres", "apres");
-  if (!apres) return make_error(apres.error());
-  if (*apres) {
-    const std::string& text = **apres;
-    const auto tilde = text.find('~');
-    std::int64_t id = 0;
-    const char* begin = text.data() + (tilde == std::string::npos ? 0 : tilde + 1);
-    const auto parsed = std::from_chars(begin, text.data() + text.size(), id);
-    if (tilde != 10 || !is_valid_date(text.substr(0, 10)) || parsed.ec != std::errc() ||
-        parsed.ptr != text.data() + text.size() || id <= 0) {
-      return make_error("Le repère de page « " + text + " » n'est pas valide : reprenez depuis la première page.");
-    }
-    query.apres_date = text.substr(0, 10);
-    query.apres_id = id;
-  }
-
-  const auto limite = args.find("limite");
-  if (limite != args.end() && !limite->is_null()) {
+  if (const Json* limite = core::args::optional(args, "limite")) {
     if (!limite->is_number_integer()) return make_error("La taille de page doit être un nombre entier.");
-    const std::int64_t wanted = limite->get<std::int64_t>();
-    query.limite = static_cast<int>(std::clamp<std::int64_t>(wanted, 1, kMaxPageSize));
+    filters.limite = limite->get<std::int64_t>();
   }
+  return filters;
+}
+
+Result<PageQuery> page_query(const PageFilters& filters) {
+  PageQuery query;
+  query.du = filters.du.value_or("0000-00-00");
+  query.au = filters.au.value_or("9999-99-99");
+  if (query.du > query.au) return make_error("La période est inversée : « du » est après « au ».");
+  query.journal = filters.journal;
+  query.compte = filters.compte;
+  query.etat = filters.etat;
+  if (filters.apres) {
+    auto parsed = parse_cursor(*filters.apres);
+    if (!parsed) {
+      return make_error("Le repère de page « " + *filters.apres +
+                        " » n'est pas valide : reprenez depuis la première page.");
+    }
+    query.apres_date = std::move(parsed->first);
+    query.apres_id = parsed->second;
+  }
+  if (filters.limite) query.limite = static_cast<int>(std::clamp<std::int64_t>(*filters.limite, 1, kMaxPageSize));
   return query;
+}
+
+Result<PageQuery> page_query_from_json(const Json& args) {
+  auto filters = read_page_filters(args);
+  if (!filters) return filters.failure();
+  return page_query(*filters);
 }
 
 Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
@@ -202,10 +236,9 @@ Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   const std::string compte = query.compte.value_or("");
   const std::string compte_end = compte + ":";
   const std::int64_t limit = query.limite + 1;  // one more tells whether a next page exists
-  auto headers = db.query(sql, {query.du, query.au, query.journal.value_or(""), query.etat.value_or(""),
-                                query.apres_date.value_or(""), query.apres_id, compte, compte_end, limit});
-  if (!headers) return make_error(headers.error());
-  Rows& h = **headers;
+  store::Query headers(db, sql);
+  headers.bind(query.du).bind(query.au).bind(query.journal.value_or("")).bind(query.etat.value_or(""));
+  headers.bind(query.apres_date.value_or("")).bind(query.apres_id).bind(compte).bind(compte_end).bind(limit);
 
   core::JsonWriter out;
   out.reserve(static_cast<std::size_t>(query.limite) * 600);
@@ -215,15 +248,15 @@ Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   std::string last;  // the cursor of the last voucher written
   bool more = false;
   for (int count = 0;; ++count) {
-    auto row = h.next();
-    if (!row) return make_error(row.error());
+    auto row = headers.next();
+    if (!row) return row.failure();
     if (!*row) break;
     if (count == query.limite) {
       more = true;
       break;
     }
-    if (auto written = write_piece(out, h, db); !written) return make_error(written.error());
-    last = cursor(h.text(2), h.int64(0));
+    if (auto written = write_piece(out, headers.rows(), db); !written) return written.failure();
+    last = cursor(headers.text_view(2), headers.integer(0));
   }
   out.end_array();
   out.key("suivant");
@@ -236,22 +269,17 @@ Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   return core::WrittenJson{out.take()};
 }
 
-Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query) {
-  store::sqlite::Session session(db);
-  return pieces_page(session, query);
-}
-
 Result<core::WrittenJson> pieces_by_id(Session& db, const std::vector<std::int64_t>& ids, bool one) {
   const std::string sql = std::string(kHeaderColumns) + "WHERE p.id = ?1";
   core::JsonWriter out;
   if (!one) out.begin_array();
   for (std::int64_t id : ids) {
-    auto header = db.query(sql, {id});
-    if (!header) return make_error(header.error());
-    auto row = (*header)->next();
-    if (!row) return make_error(row.error());
+    store::Query header(db, sql);
+    header.bind(id);
+    auto row = header.next();
+    if (!row) return row.failure();
     if (!*row) return make_error("La pièce " + std::to_string(id) + " n'existe pas.");
-    if (auto written = write_piece(out, **header, db); !written) return make_error(written.error());
+    if (auto written = write_piece(out, header.rows(), db); !written) return written.failure();
   }
   if (!one) out.end_array();
   return core::WrittenJson{out.take()};

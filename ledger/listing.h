@@ -9,8 +9,6 @@
 // draft is written as the number it is, so the page sees what is stored.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,14 +39,29 @@ struct PageQuery {
   int limite = kDefaultPageSize;
 };
 
-// Reads {du, au, journal?, compte?, etat?, apres?, limite?}; null or "" is
-// absent; limite is clamped to 1..200. French refusals for bad values.
+// The filters as the page sends them, {du?, au?, journal?, compte?, etat?,
+// apres?, limite?}, each read on its own (null or "" is absent): the bounds
+// are days from 0001-01-01 (core::args::period_bound), compte is digits,
+// etat is "brouillard" or "validee", limite an integer. French refusals for
+// a value of the wrong kind.
+struct PageFilters {
+  std::optional<std::string> du, au, journal, compte, etat, apres;
+  std::optional<std::int64_t> limite;
+};
+Result<PageFilters> read_page_filters(const Json& args);
+
+// The page asked for by `filters`: open bounds where none is given, the
+// period in order, the cursor `apres` ("<date>~<id>") taken apart, limite
+// clamped to 1..200. Refuses an inverted period or a cursor of another
+// shape. Reads nothing.
+Result<PageQuery> page_query(const PageFilters& filters);
+
+// read_page_filters, then page_query.
 Result<PageQuery> page_query_from_json(const Json& args);
 
 // {pieces: [...], suivant: null | cursor}: the cursor, passed back as
 // `apres`, asks for the page that follows.
 Result<core::WrittenJson> pieces_page(store::Session& db, const PageQuery& query);
-Result<core::WrittenJson> pieces_page(sqlite3* db, const PageQuery& query);
 
 // The vouchers `ids`, in that order: one object when `one`, else an array.
 Result<core::WrittenJson> pieces_by_id(store::Session& db, const std::vector<std::int64_t>& ids, bool one);

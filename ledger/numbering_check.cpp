@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "store/query.h"
+
 namespace ledger {
 
 namespace {
@@ -42,25 +44,21 @@ std::optional<std::pair<Key, std::int64_t>> parse_number(std::string_view numero
 }
 
 Result<void> read_counters(store::Session& db, std::map<Key, Numbers>& numbers) {
-  auto rows = db.query("SELECT journal, annee, dernier FROM numerotation");
-  if (!rows) return make_error(rows.error());
-  while (true) {
-    auto row = (*rows)->next();
-    if (!row) return make_error(row.error());
-    if (!*row) return {};
-    numbers[{std::string((*rows)->text(0)), (*rows)->int64(1)}].dernier = (*rows)->int64(2);
-  }
+  return store::for_each_row(db, "SELECT journal, annee, dernier FROM numerotation", {},
+                             [&](store::Query& row) -> Result<void> {
+                               numbers[{row.text(0), row.integer(1)}].dernier = row.integer(2);
+                               return {};
+                             });
 }
 
 Result<void> read_numbers(store::Session& db, std::map<Key, Numbers>& numbers) {
-  auto rows = db.query("SELECT numero FROM pieces WHERE etat = 'validee' AND numero IS NOT NULL");
-  if (!rows) return make_error(rows.error());
-  while (true) {
-    auto row = (*rows)->next();
-    if (!row) return make_error(row.error());
-    if (!*row) return {};
-    if (auto parsed = parse_number((*rows)->text(0))) numbers[parsed->first].given.insert(parsed->second);
-  }
+  return store::for_each_row(db, "SELECT numero FROM pieces WHERE etat = 'validee' AND numero IS NOT NULL", {},
+                             [&](store::Query& row) -> Result<void> {
+                               if (auto parsed = parse_number(row.text_view(0))) {
+                                 numbers[parsed->first].given.insert(parsed->second);
+                               }
+                               return {};
+                             });
 }
 
 // The gap of one journal and year, walking the numbers given rather than
@@ -88,8 +86,8 @@ NumberingGap gap_of(const Key& key, const Numbers& numbers) {
 
 Result<std::vector<NumberingGap>> numbering_gaps(store::Session& db) {
   std::map<Key, Numbers> numbers;
-  if (auto counters = read_counters(db, numbers); !counters) return make_error(counters.error());
-  if (auto given = read_numbers(db, numbers); !given) return make_error(given.error());
+  if (auto counters = read_counters(db, numbers); !counters) return counters.failure();
+  if (auto given = read_numbers(db, numbers); !given) return given.failure();
   std::vector<NumberingGap> gaps;
   for (const auto& [key, journal_year] : numbers) {
     NumberingGap gap = gap_of(key, journal_year);

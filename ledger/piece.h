@@ -2,7 +2,8 @@
 //
 // Small immutable records, as plain-text accounting tools keep them: the one
 // invariant (the lines balance) and the other rules are checked in one place,
-// check_piece (ledger/rules.h), inside the transaction that writes.
+// ledger/rules.h (piece_errors, a pure function returning every error, then
+// the books' own rules), inside the transaction that writes.
 #pragma once
 
 #include <cstdint>

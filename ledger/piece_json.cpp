@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/arguments.h"
 #include "ledger/rules.h"
 
 namespace ledger {
@@ -54,19 +55,7 @@ Result<std::string> text_from_json(const Json& value, const std::string& what) {
   return value.get<std::string>();
 }
 
-Result<std::reference_wrapper<const Json>> required(const Json& args, const char* key) {
-  const auto it = args.find(key);
-  if (it == args.end()) return make_error(std::string("Argument « ") + key + " » manquant.");
-  return std::cref(*it);
-}
-
-Result<std::int64_t> id_from_json(const Json& value) {
-  if (value.is_number_integer() && value.get<std::int64_t>() > 0 &&
-      !(value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))) {
-    return value.get<std::int64_t>();
-  }
-  return make_error("L'identifiant d'une pièce est un nombre entier positif.");
-}
+Result<std::int64_t> id_from_json(const Json& value) { return core::args::id(value, "La pièce"); }
 
 Result<std::vector<std::int64_t>> ids_from_json(const Json& value) {
   if (!value.is_array() || value.empty()) return make_error("Choisissez au moins une pièce.");

@@ -18,14 +18,12 @@ namespace ledger {
 // kind, naming the field or the line.
 Result<Piece> piece_from_json(const Json& value);
 
-// A voucher id: a positive JSON integer.
+// A voucher id (core::args::id): "La pièce doit être un identifiant (nombre
+// entier positif)."
 Result<std::int64_t> id_from_json(const Json& value);
 
 // A non-empty array of voucher ids.
 Result<std::vector<std::int64_t>> ids_from_json(const Json& value);
-
-// The key `key` of the argument object `args`, or a French refusal naming it.
-Result<std::reference_wrapper<const Json>> required(const Json& args, const char* key);
 
 // A text field: a JSON string, or a refusal naming `what`.
 Result<std::string> text_from_json(const Json& value, const std::string& what);

@@ -34,6 +34,9 @@ inline constexpr EngineSql kSql = {
     .account_range =
         " AND EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = p.cle "
         "AND e.compte COLLATE \"C\" >= ?7 AND e.compte COLLATE \"C\" < ?8)",
+    .close_year =
+        "INSERT INTO exercices_clos (annee, clos_le)"
+        " VALUES (?1, to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'))",
 };
 
 }  // namespace ledger::postgres

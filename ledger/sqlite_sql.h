@@ -22,6 +22,7 @@ inline constexpr EngineSql kSql = {
         "FROM ecritures e GROUP BY e.piece "
         "HAVING round(sum(e.debit) - sum(e.credit), 6) <> 0 ORDER BY e.piece",
     .account_range = " AND EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = p.cle AND e.compte >= ?7 AND e.compte < ?8)",
+    .close_year = "INSERT INTO exercices_clos (annee, clos_le) VALUES (?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))",
 };
 
 }  // namespace ledger::sqlite

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/money.h"
 #include "core/result.h"
 #include "ledger/piece.h"
 #include "store/session.h"
@@ -16,8 +17,10 @@ struct StoredLigne {
   std::string date;
   std::string compte;
   std::string libelle;
-  double debit = 0;  // as stored: lines written by add_ecriture may hold anything
-  double credit = 0;
+  // Whole francs, or the refusal naming the line (lines written by
+  // add_ecriture may hold a fraction, a negative or a huge value).
+  Result<core::Fcfa> debit = core::Fcfa();
+  Result<core::Fcfa> credit = core::Fcfa();
 };
 
 struct StoredPiece {

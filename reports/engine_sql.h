@@ -26,8 +26,6 @@ struct EngineSql {
   // The stock: code, nom, categorie, quantite, prix_unitaire, valeur (the
   // product rounded to the franc), the price rounded to the franc; by code.
   std::string_view etat_stocks;
-  // Closes the year ?1 for good, stamped with the UTC time.
-  std::string_view close_year;
 };
 
 // The set for the session's engine.

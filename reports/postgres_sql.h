@@ -56,9 +56,6 @@ inline constexpr EngineSql kSql = {
     .etat_stocks =
         "SELECT code, nom, categorie, quantite, prix_unitaire,"
         " round(quantite * prix_unitaire), round(prix_unitaire) FROM articles ORDER BY code COLLATE \"C\"",
-    .close_year =
-        "INSERT INTO exercices_clos (annee, clos_le)"
-        " VALUES (?1, to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'))",
 };
 
 }  // namespace reports::postgres

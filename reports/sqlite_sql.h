@@ -45,7 +45,6 @@ inline constexpr EngineSql kSql = {
     .etat_stocks =
         "SELECT code, nom, categorie, quantite, prix_unitaire,"
         " ROUND(quantite * prix_unitaire), ROUND(prix_unitaire) FROM articles ORDER BY code",
-    .close_year = "INSERT INTO exercices_clos (annee, clos_le) VALUES (?1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))",
 };
 
 }  // namespace reports::sqlite

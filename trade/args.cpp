@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ledger/rules.h"
+#include "core/calendar.h"
 
 namespace trade::args {
 
@@ -43,7 +43,7 @@ Result<std::string> text(const Json& value, const std::string& label) {
 }
 
 Result<std::string> period_bound(const Json& value, const std::string& label) {
-  if (!value.is_string() || !ledger::is_calendar_day(value.get_ref<const std::string&>())) {
+  if (!value.is_string() || !core::is_calendar_day(value.get_ref<const std::string&>())) {
     return make_error(label + " doit être une date valide (AAAA-MM-JJ).");
   }
   return value.get<std::string>();
@@ -51,7 +51,7 @@ Result<std::string> period_bound(const Json& value, const std::string& label) {
 
 Result<std::string> date(const Json& value, const std::string& label) {
   // One calendar for the whole program: the books' (years 1900 to 9999).
-  if (!value.is_string() || !ledger::is_valid_date(value.get_ref<const std::string&>())) {
+  if (!value.is_string() || !core::is_valid_date(value.get_ref<const std::string&>())) {
     return make_error(label + " doit être une date valide (AAAA-MM-JJ).");
   }
   return value.get<std::string>();

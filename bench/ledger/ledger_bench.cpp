@@ -27,6 +27,7 @@
 #include "ledger/books.h"
 #include "ledger/listing.h"
 #include "store/database.h"
+#include "store/sqlite/session.h"
 
 namespace {
 
@@ -42,11 +43,17 @@ class BenchDb {
     exec("PRAGMA synchronous = OFF");
   }
   ~BenchDb() {
+    session_.reset();
     connection_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
   sqlite3* db() { return connection_.get(); }
+  // The books' session over the file (the bench holds the only connection).
+  store::Session& session() {
+    if (!session_) session_ = std::make_unique<store::sqlite::Session>(connection_.get());
+    return *session_;
+  }
   void exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -58,6 +65,7 @@ class BenchDb {
 
  private:
   std::filesystem::path dir_;
+  std::unique_ptr<store::sqlite::Session> session_;
   store::Connection connection_;
 };
 
@@ -76,8 +84,8 @@ void BM_Ledger_AddAndValidate10Lines(benchmark::State& state) {
   BenchDb bench;
   const ledger::Piece piece = ten_lines();
   for (auto _ : state) {
-    auto id = ledger::add_piece(bench.db(), piece);
-    auto done = ledger::validate(bench.db(), {*id});
+    auto id = ledger::add_piece(bench.session(), piece);
+    auto done = ledger::validate(bench.session(), {*id});
     if (!done) state.SkipWithError(done.error().c_str());
   }
 }
@@ -89,8 +97,8 @@ void BM_Ledger_AddAndValidate10LinesOneTransaction(benchmark::State& state) {
   const ledger::Piece piece = ten_lines();
   for (auto _ : state) {
     bench.exec("BEGIN IMMEDIATE");
-    auto id = ledger::add_piece(bench.db(), piece);
-    auto done = ledger::validate(bench.db(), {*id});
+    auto id = ledger::add_piece(bench.session(), piece);
+    auto done = ledger::validate(bench.session(), {*id});
     if (!done) state.SkipWithError(done.error().c_str());
     bench.exec("COMMIT");
   }
@@ -231,7 +239,7 @@ void BM_Ledger_PageOf50(benchmark::State& state) {
   query.au = "2025-12-31";
   std::size_t size = 0;
   for (auto _ : state) {
-    auto page = ledger::pieces_page(bench.db(), query);
+    auto page = ledger::pieces_page(bench.session(), query);
     if (!page) state.SkipWithError(page.error().c_str());
     size = page->text.size();
     benchmark::DoNotOptimize(size);

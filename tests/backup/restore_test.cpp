@@ -50,9 +50,10 @@ void make_books_with_a_voucher(const std::string& path, std::int64_t amount) {
   const core::Fcfa francs = *core::Fcfa::of(amount);
   ledger::Piece piece{"2026-03-02", "AC", "Achat de riz", "F-1",
                       {{"601", "Riz", francs, core::Fcfa{}}, {"401", "Fournisseur", core::Fcfa{}, francs}}};
-  auto id = ledger::add_piece(connection->get(), piece);
+  store::sqlite::Session session(connection->get());
+  auto id = ledger::add_piece(session, piece);
   ASSERT_TRUE(id.ok()) << id.error();
-  auto validated = ledger::validate(connection->get(), {*id});
+  auto validated = ledger::validate(session, {*id});
   ASSERT_TRUE(validated.ok()) << validated.error();
 }
 
@@ -128,9 +129,10 @@ TEST_F(Restore, RebuildsTheDailyFoldOfACopyMadeBeforeItsGuards) {
     const core::Fcfa francs = *core::Fcfa::of(25000);
     ledger::Piece piece{"2026-03-02", "AC", "Achat de riz", "F-1",
                         {{"601", "Riz", francs, core::Fcfa{}}, {"401", "Fournisseur", core::Fcfa{}, francs}}};
-    auto id = ledger::add_piece(raw, piece);
+    store::sqlite::Session session(raw);
+    auto id = ledger::add_piece(session, piece);
     ASSERT_TRUE(id.ok()) << id.error();
-    ASSERT_TRUE(ledger::validate(raw, {*id}).ok());
+    ASSERT_TRUE(ledger::validate(session, {*id}).ok());
   }
   run_sql(copy, "UPDATE soldes_jour SET debit = 999999 WHERE compte = '601';"
                 "INSERT INTO soldes_jour VALUES ('2026-01-01', '512', 5000000, 0);");

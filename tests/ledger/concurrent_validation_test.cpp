@@ -13,6 +13,8 @@
 #include "ledger/books.h"
 #include "ledger/commands.h"
 #include "store/database.h"
+#include "store/sqlite/session.h"
+#include "tests/ledger/on_file.h"
 #include "tests/store/child_process.h"
 #include "tests/store/raw_db.h"
 #include "tests/store/temp_dir.h"
@@ -48,8 +50,9 @@ ledger::Piece voucher(const std::string& reference) {
   std::string first;
   for (int i = 0; i < kValidationsPerProcess; ++i) {
     auto lock = db.lock();
-    auto id = ledger::add_piece(lock.get(), voucher(who + std::to_string(i)));
-    auto done = id ? ledger::validate(lock.get(), {*id}) : Result<std::vector<std::int64_t>>(make_error(id.error()));
+    store::sqlite::Session session(lock.get());
+    auto id = ledger::add_piece(session, voucher(who + std::to_string(i)));
+    auto done = id ? ledger::validate(session, {*id}) : Result<std::vector<std::int64_t>>(id.failure());
     if (done) {
       ++validated;
     } else if (done.error() != "database is locked" && unexpected++ == 0) {
@@ -113,7 +116,7 @@ TEST(ConcurrentValidation, TwoProcessesNeverShareOrSkipANumber) {
   auto connection = store::open_database(path);
   ASSERT_TRUE(connection.ok());
   store::DbConnection db(std::move(connection).value());
-  const Json check = Json::parse(ledger::verifier_journal(db, Json::object()).value().text);
+  const Json check = Json::parse(ledger_test::on_file(db, ledger::verifier_journal, Json::object()).value().text);
   EXPECT_TRUE(check["ok"]) << check.dump();
 }
 
@@ -128,13 +131,14 @@ constexpr int kBatch = 5;
   store::DbConnection db(std::move(connection).value());
   for (int batch = 0;; ++batch) {
     auto lock = db.lock();
+    store::sqlite::Session session(lock.get());
     std::vector<std::int64_t> ids;
     for (int i = 0; i < kBatch; ++i) {
-      auto id = ledger::add_piece(lock.get(), voucher("t" + std::to_string(trial) + "-" + std::to_string(batch)));
+      auto id = ledger::add_piece(session, voucher("t" + std::to_string(trial) + "-" + std::to_string(batch)));
       if (!id) _exit(4);
       ids.push_back(*id);
     }
-    if (!ledger::validate(lock.get(), ids)) _exit(5);
+    if (!ledger::validate(session, ids)) _exit(5);
     write_all(ack_fd, std::to_string(batch) + "\n");
   }
 }
@@ -180,7 +184,7 @@ TEST(KilledValidation, ABatchIsValidatedWholeOrNotAtAll) {
   auto connection = store::open_database(path);
   ASSERT_TRUE(connection.ok());
   store::DbConnection db(std::move(connection).value());
-  const Json check = Json::parse(ledger::verifier_journal(db, Json::object()).value().text);
+  const Json check = Json::parse(ledger_test::on_file(db, ledger::verifier_journal, Json::object()).value().text);
   EXPECT_TRUE(check["ok"]) << check.dump();
   std::cout << "[ killed validation ] " << kTrials << " kills, " << validated << " vouchers validated, seed " << seed
             << "\n";

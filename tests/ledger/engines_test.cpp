@@ -1,14 +1,14 @@
-// The books on both engines: the same commands, numbers, chain and French
-// refusals on the local SQLite file and on a PostgreSQL server. Where the
-// engines answer differently (a database's own failure) the case says both.
+// The books through their commands, on both engines: drafts, validation and
+// its numbers, reversal, the journal's pages, the chart, the chain and the
+// French refusals, the same on the local SQLite file and on a PostgreSQL
+// server. Where the engines answer differently (a database's own failure)
+// the case says both.
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
-#include <set>
 #include <sstream>
 
-#include "engine_fixture.h"
+#include "fixture.h"
 #include "exemple.h"
 #include "ledger/books.h"
 #include "ledger/chain.h"
@@ -17,6 +17,36 @@ namespace ledger_test {
 namespace {
 
 class BothEngines : public EngineTest {};
+
+TEST_P(BothEngines, ADraftIsStoredWithItsLinesAndComesBackAsThePageReadsIt) {
+  const Json draft = ok(ledger::add_piece, {{"piece", piece()}});
+  const std::int64_t id = draft["id"];
+  EXPECT_EQ(draft.dump(),
+            R"({"id":)" + std::to_string(id) +
+                R"(,"numero":null,"date":"2025-01-05","journal":"OD","libelle":"Pièce de test","reference":"REF-1",)"
+                R"("etat":"brouillard","valide_le":null,"contrepasse":null,"contrepassee_par":null,"lignes":[)"
+                R"({"compte":"6011","intitule":"Dans la Région","libelle":"Achat","debit":1000,"credit":0},)"
+                R"({"compte":"4011","intitule":"Fournisseurs","libelle":"Fournisseur","debit":0,"credit":1000}],)"
+                R"("total_debit":1000,"total_credit":1000})");
+  // The lines are journal rows carrying the draft's provisional piece text.
+  EXPECT_EQ(raw_column("SELECT piece || ' ' || compte || ' ' || CAST(debit AS INTEGER) || ' ' || "
+                       "CAST(credit AS INTEGER) FROM ecritures ORDER BY id"),
+            (std::vector<std::string>{"BR-" + std::to_string(id) + " 6011 1000 0",
+                                      "BR-" + std::to_string(id) + " 4011 0 1000"}));
+
+  Json changed = piece("2025-01-07", "AC", 2500);
+  changed["lignes"].push_back(line("6011", 500, 0));
+  changed["lignes"][1]["credit"] = 3000;
+  const Json updated = ok(ledger::update_piece, {{"id", id}, {"piece", changed}});
+  EXPECT_EQ(updated["journal"], "AC");
+  EXPECT_EQ(updated["lignes"].size(), 3u);
+  EXPECT_EQ(updated["total_debit"], 3000);
+  EXPECT_EQ(count("ecritures"), "3");
+
+  EXPECT_TRUE(ok(ledger::delete_piece, {{"id", id}}).is_null());
+  EXPECT_EQ(count("pieces"), "0");
+  EXPECT_EQ(count("ecritures"), "0");
+}
 
 TEST_P(BothEngines, DraftsAreEditedThenValidatedGaplessPerJournalAndYearAndBecomeFinal) {
   const std::int64_t later = add(piece("2025-03-01", "AC"));
@@ -36,6 +66,7 @@ TEST_P(BothEngines, DraftsAreEditedThenValidatedGaplessPerJournalAndYearAndBecom
   std::map<std::int64_t, std::string> numbers;
   for (const Json& v : validated) {
     EXPECT_EQ(v["etat"], "validee");
+    EXPECT_TRUE(v["valide_le"].is_string());
     numbers[v["id"]] = v["numero"];
   }
   EXPECT_EQ(numbers[earlier], "AC-2025-0001");
@@ -43,6 +74,8 @@ TEST_P(BothEngines, DraftsAreEditedThenValidatedGaplessPerJournalAndYearAndBecom
   EXPECT_EQ(numbers[other_journal], "VT-2025-0001");
   EXPECT_EQ(numbers[next_year], "AC-2026-0001");
   EXPECT_EQ(raw_value("SELECT count(*) FROM ecritures WHERE piece = 'AC-2025-0001'"), "2");
+  EXPECT_EQ(raw_column("SELECT DISTINCT piece FROM ecritures WHERE piece LIKE 'AC-2025-0001'"),
+            std::vector<std::string>{"AC-2025-0001"});
   EXPECT_EQ(count("pieces"), "4");
 
   EXPECT_EQ(refused(ledger::valider_pieces, {{"ids", {earlier}}}), "La pièce AC-2025-0001 est déjà validée.");
@@ -59,27 +92,52 @@ TEST_P(BothEngines, DraftsAreEditedThenValidatedGaplessPerJournalAndYearAndBecom
   const std::string grown = raw_value("SELECT id FROM pieces WHERE cle = 'F-9'");
   EXPECT_EQ(refused(ledger::valider_pieces, {{"ids", {fine, std::stoll(grown)}}}),
             "Le brouillard " + grown +
-                " (« F-9 ») ne peut pas être validé : Une pièce doit comporter au moins deux lignes.");
+                " (« F-9 ») ne peut pas être validé : Une pièce doit comporter au moins deux lignes. Pièce "
+                "déséquilibrée : débit 1 FCFA, crédit 0 FCFA (écart 1 FCFA).");
   EXPECT_EQ(raw_value("SELECT etat FROM pieces WHERE id = " + std::to_string(fine)), "brouillard");
   EXPECT_EQ(validate({fine})[0]["numero"], "AC-2025-0003");
   EXPECT_TRUE(ok(ledger::verifier_journal, Json::object())["ok"]);
 }
 
-TEST_P(BothEngines, AReversalMirrorsTheVoucherAndTheListingFiltersAndPages) {
+TEST_P(BothEngines, AReversalIsAValidatedMirrorPointingToTheVoucherItCancels) {
   const std::int64_t id = add(piece("2025-01-05", "BQ", 7000));
   validate({id});
+  EXPECT_EQ(refused(ledger::contrepasser_piece, {{"id", id}, {"date", "2025-01-04"}}),
+            "La contre-passation ne peut pas être datée avant la pièce qu'elle annule (2025-01-05).");
   const Json reversal = ok(ledger::contrepasser_piece, {{"id", id}, {"date", "2025-01-20"}});
   EXPECT_EQ(reversal["numero"], "BQ-2025-0002");
+  EXPECT_EQ(reversal["etat"], "validee");
   EXPECT_EQ(reversal["contrepasse"], id);
+  EXPECT_EQ(reversal["reference"], "BQ-2025-0001");
   EXPECT_EQ(reversal["lignes"][0]["credit"], 7000);
+  EXPECT_EQ(reversal["lignes"][1]["debit"], 7000);
+  EXPECT_EQ(reversal["date"], "2025-01-20");
+
+  const Json original = ok(ledger::get_pieces, {{"du", "2025-01-05"}, {"au", "2025-01-05"}})["pieces"][0];
+  EXPECT_EQ(original["contrepassee_par"], reversal["id"]);
   EXPECT_EQ(refused(ledger::contrepasser_piece, {{"id", id}, {"date", "2025-01-21"}}),
             "La pièce BQ-2025-0001 est déjà contre-passée par la pièce BQ-2025-0002.");
   EXPECT_EQ(refused(ledger::contrepasser_piece, {{"id", reversal["id"]}, {"date", "2025-01-01"}}),
             "La contre-passation ne peut pas être datée avant la pièce qu'elle annule (2025-01-20).");
+  const std::int64_t draft = add(piece());
+  EXPECT_EQ(refused(ledger::contrepasser_piece, {{"id", draft}, {"date", "2025-01-21"}}),
+            "Seule une pièce validée se contre-passe ; un brouillard se modifie ou se supprime.");
+  EXPECT_EQ(refused(ledger::contrepasser_piece, {{"id", id}, {"date", "2025-02-30"}}),
+            "La date de la contre-passation doit être une date valide (AAAA-MM-JJ).");
+  // Both together leave every account as it was.
+  EXPECT_EQ(raw_value("SELECT CAST(sum(debit) - sum(credit) AS INTEGER) FROM ecritures "
+                      "WHERE compte = '6011' AND piece LIKE 'BQ-%'"),
+            "0");
+}
 
-  for (int day = 1; day <= 7; ++day) add(piece("2025-02-0" + std::to_string(day), day % 2 ? "AC" : "VT", day * 100));
+TEST_P(BothEngines, TheJournalComesInPagesNewestFirstWithFilters) {
+  std::vector<std::int64_t> ids;
+  for (int day = 1; day <= 9; ++day) {
+    ids.push_back(add(piece("2025-02-0" + std::to_string(day), day % 2 ? "AC" : "VT", day * 100)));
+  }
+  validate({ids[0], ids[1]});
   std::vector<std::string> dates;
-  Json args = {{"du", "2025-01-05"}, {"au", "2025-02-06"}, {"limite", 3}};
+  Json args = {{"du", "2025-02-02"}, {"au", "2025-02-08"}, {"limite", 3}};
   for (int pages = 0;; ++pages) {
     ASSERT_LT(pages, 5);
     const Json page = ok(ledger::get_pieces, args);
@@ -87,53 +145,53 @@ TEST_P(BothEngines, AReversalMirrorsTheVoucherAndTheListingFiltersAndPages) {
     if (page["suivant"].is_null()) break;
     args["apres"] = page["suivant"];
   }
-  EXPECT_EQ(dates, (std::vector<std::string>{"2025-02-06", "2025-02-05", "2025-02-04", "2025-02-03", "2025-02-02",
-                                             "2025-02-01", "2025-01-20", "2025-01-05"}));
-  const Json original = ok(ledger::get_pieces, {{"du", "2025-01-05"}, {"au", "2025-01-05"}})["pieces"][0];
-  EXPECT_EQ(original["contrepassee_par"], reversal["id"]);
-  EXPECT_EQ(ok(ledger::get_pieces, {{"journal", "VT"}})["pieces"].size(), 3u);
+  EXPECT_EQ(dates, (std::vector<std::string>{"2025-02-08", "2025-02-07", "2025-02-06", "2025-02-05", "2025-02-04",
+                                             "2025-02-03", "2025-02-02"}));
+  EXPECT_EQ(ok(ledger::get_pieces, {{"journal", "VT"}})["pieces"].size(), 4u);
   EXPECT_EQ(ok(ledger::get_pieces, {{"etat", "validee"}})["pieces"].size(), 2u);
   EXPECT_EQ(ok(ledger::get_pieces, {{"compte", "601"}})["pieces"].size(), 9u);
-  EXPECT_EQ(ok(ledger::get_pieces, {{"compte", "6011"}, {"journal", "AC"}})["pieces"].size(), 4u);
+  EXPECT_EQ(ok(ledger::get_pieces, {{"compte", "6011"}, {"journal", "AC"}})["pieces"].size(), 5u);
   EXPECT_EQ(ok(ledger::get_pieces, {{"compte", "7"}})["pieces"].size(), 0u);
+  EXPECT_EQ(ok(ledger::get_pieces, {{"limite", 1000}})["pieces"].size(), 9u);
+  // A bound is any day from 0001-01-01 ("since the beginning").
+  EXPECT_EQ(ok(ledger::get_pieces, {{"du", "0001-01-01"}, {"au", "9999-12-31"}})["pieces"].size(), 9u);
+  EXPECT_EQ(refused(ledger::get_pieces, {{"apres", "n'importe quoi"}}),
+            "Le repère de page « n'importe quoi » n'est pas valide : reprenez depuis la première page.");
+  EXPECT_EQ(refused(ledger::get_pieces, {{"du", "2025-03-01"}, {"au", "2025-02-01"}}),
+            "La période est inversée : « du » est après « au ».");
+  EXPECT_EQ(refused(ledger::get_pieces, {{"du", "2025-02-30"}}),
+            "La date de début (du) doit être une date valide (AAAA-MM-JJ).");
+  EXPECT_EQ(refused(ledger::get_pieces, {{"etat", "finale"}}), "L'état d'une pièce est « brouillard » ou « validee ».");
 }
 
-TEST_P(BothEngines, RefusalsAreTheSameSentencesAndStoreNothing) {
-  raw_exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2024, '2025-03-31')");
-  auto with = [](Json p, const std::string& key, Json value) {
-    p[key] = std::move(value);
-    return p;
-  };
-  const Json p = piece();
-  const std::pair<Json, std::string> cases[] = {
-      {with(p, "lignes", Json::array({line("6011", 1000, 0), line("4011", 0, 900)})),
-       "Pièce déséquilibrée : débit 1 000 FCFA, crédit 900 FCFA (écart 100 FCFA)."},
-      {with(p, "lignes", Json::array({line("6011", 1000, 0)})), "Une pièce doit comporter au moins deux lignes."},
-      {with(p, "lignes", Json::array({line("6011", 1000, 0), line("999", 0, 1000)})),
-       "Ligne 2 : le compte 999 n'existe pas dans le plan comptable."},
-      {with(p, "lignes", Json::array({line("6", 1000, 0), line("4011", 0, 1000)})),
-       "Ligne 1 : le compte 6 est une classe ; choisissez un compte de cette classe."},
-      {with(p, "date", "2024-12-31"), "L'exercice 2024 est clos : aucune pièce ne peut plus y être datée."},
-      {with(p, "date", "2025-02-29"), "La date « 2025-02-29 » n'est pas une date valide (AAAA-MM-JJ)."},
-      {with(p, "journal", "XX"), "Le journal « XX » n'existe pas (AC, VT, BQ, CA, OD ou AN)."},
-  };
-  for (const auto& [refused_piece, sentence] : cases) {
-    SCOPED_TRACE(sentence);
-    EXPECT_EQ(refused(ledger::add_piece, {{"piece", refused_piece}}), sentence);
-  }
-  EXPECT_EQ(count("pieces"), "0");
-  EXPECT_EQ(count("ecritures"), "0");
-
-  // The chart, on both engines.
-  EXPECT_EQ(ok(ledger::add_compte, {{"compte", {{"numero", "4011001"}, {"intitule", "Fournisseur SOCOCE"}}}})["classe"],
-            4);
-  EXPECT_EQ(refused(ledger::add_compte, {{"compte", {{"numero", "4011001"}, {"intitule", "Autre"}}}}),
-            "Le compte 4011001 existe déjà (Fournisseur SOCOCE).");
-  EXPECT_EQ(refused(ledger::add_compte, {{"compte", {{"numero", "7411"}, {"intitule", "X"}}}}),
-            "Le compte 7411 doit prolonger un compte existant du plan.");
+TEST_P(BothEngines, TheChartIsSeededAndTakesSubAccounts) {
   const Json chart = ok(ledger::get_comptes, Json::object());
-  EXPECT_GT(chart.size(), 100u);
-  EXPECT_EQ(chart[0]["numero"], "1");
+  std::map<std::size_t, int> by_length;
+  for (const Json& c : chart) ++by_length[c["numero"].get<std::string>().size()];
+  EXPECT_EQ(by_length[1], 9);
+  EXPECT_EQ(by_length[2], 85);
+  EXPECT_EQ(by_length[3], 430);
+  EXPECT_GE(by_length[4], 29);
+  EXPECT_EQ(chart[0].dump(), R"({"numero":"1","intitule":"Comptes de ressources durables","classe":1})");
+
+  EXPECT_EQ(ok(ledger::add_compte, {{"compte", {{"numero", "4011001"}, {"intitule", " Fournisseur Diallo "}}}}).dump(),
+            R"({"numero":"4011001","intitule":"Fournisseur Diallo","classe":4})");
+  struct Case {
+    Json compte;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"numero", "4011001"}, {"intitule", "Encore"}}, "Le compte 4011001 existe déjà (Fournisseur Diallo)."},
+      {{{"numero", "7"}, {"intitule", "x"}}, "Un numéro de compte compte de 2 à 12 chiffres."},
+      {{{"numero", "40A1"}, {"intitule", "x"}}, "Le numéro de compte « 40A1 » doit être fait de chiffres (sans 0 en tête)."},
+      {{{"numero", "7411"}, {"intitule", "x"}}, "Le compte 7411 doit prolonger un compte existant du plan."},
+      {{{"numero", "4012"}, {"intitule", "  "}}, "Indiquez l'intitulé du compte 4012."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refused(ledger::add_compte, {{"compte", c.compte}}), c.message);
+  // The new sub-account takes lines at once.
+  Json p = piece();
+  p["lignes"][1]["compte"] = "4011001";
+  EXPECT_EQ(ok(ledger::add_piece, {{"piece", p}})["lignes"][1]["intitule"], "Fournisseur Diallo");
 }
 
 // Another tool writing straight to the database meets the same guards, in
@@ -216,52 +274,15 @@ TEST_P(BothEngines, ADatabaseFailureIsASentenceOnPostgres) {
   EXPECT_EQ(ok(ledger::get_pieces, Json::object())["pieces"].size(), 1u);
 }
 
-// Random balanced vouchers validated in random batches: the trial balance
-// stays at zero, numbers are gapless per journal and year, the chain holds.
-TEST_P(BothEngines, RandomVouchersKeepTheBalanceAtZeroAndTheNumbersGapless) {
-  const int vouchers = 1000;
-  // The file need not be safe on disk for this test (as in property_test).
-  if (!postgres()) ASSERT_TRUE(session().exec("PRAGMA synchronous = OFF").ok());
-  std::mt19937 random(20251215);
-  const char* journals[] = {"AC", "VT", "BQ", "CA", "OD"};
-  const char* accounts[] = {"6011", "4011", "5211", "5711", "7011", "4111", "4452"};
-  std::vector<std::int64_t> drafts;
-  for (int i = 0; i < vouchers; ++i) {
-    Json lignes = Json::array();
-    std::int64_t total = 0;
-    const int debits = 1 + static_cast<int>(random() % 3);
-    for (int d = 0; d < debits; ++d) {
-      const std::int64_t amount = 1 + static_cast<std::int64_t>(random() % 1000000);
-      total += amount;
-      lignes.push_back(line(accounts[random() % 7], amount, 0));
-    }
-    lignes.push_back(line(accounts[random() % 7], 0, total));
-    const std::string date = (random() % 2 ? "2025-" : "2026-") + std::string("0") +
-                             std::to_string(1 + random() % 9) + "-1" + std::to_string(random() % 10);
-    drafts.push_back(add(Json{{"date", date}, {"journal", journals[random() % 5]}, {"libelle", "p"},
-                              {"reference", ""}, {"lignes", lignes}}));
-    if (drafts.size() == 1 + random() % 20) {
-      validate(drafts);
-      drafts.clear();
-    }
-  }
-  validate(drafts);
-  EXPECT_EQ(raw_value("SELECT CAST(sum(debit) - sum(credit) AS INTEGER) FROM ecritures"), "0");
-  EXPECT_EQ(count("pieces"), std::to_string(vouchers));
-  // Gapless: per journal and year, the highest number is the count.
-  EXPECT_EQ(raw_value("SELECT count(*) FROM (SELECT journal, substr(numero, 4, 4) AS annee, count(*) AS n, "
-                      "max(CAST(substr(numero, 9, 4) AS INTEGER)) AS last FROM pieces GROUP BY journal, "
-                      "substr(numero, 4, 4)) g WHERE n <> last"),
-            "0");
-  EXPECT_EQ(raw_value("SELECT max(rang) FROM pieces"), std::to_string(vouchers));
-  EXPECT_TRUE(ok(ledger::verifier_journal, Json::object())["ok"]);
-}
-
 // The worked example gives its journal totals and trial balance to the
 // franc on both engines.
-TEST_P(BothEngines, TheWorkedExampleGivesItsTrialBalance) {
+TEST_P(BothEngines, TheWorkedExampleGivesItsJournalTotalsAndTrialBalance) {
   const exemple::Example example = exemple::read_example();
   ASSERT_EQ(example.pieces.size(), 16u);
+  ASSERT_EQ(example.journal_total, 41708000);
+
+  // The example uses three 4-digit accounts the seeded chart leaves to the
+  // user: they are added as sub-accounts, with the example's labels.
   for (const char* numero : {"2442", "2844", "6055"}) {
     ok(ledger::add_compte, {{"compte", {{"numero", numero}, {"intitule", example.labels.at(numero)}}}});
   }
@@ -269,10 +290,20 @@ TEST_P(BothEngines, TheWorkedExampleGivesItsTrialBalance) {
   for (const Json& p : example.pieces) ids.push_back(add(p));
   const Json validated = validate(ids);
   ASSERT_EQ(validated.size(), 16u);
-  std::int64_t debit = 0;
-  for (const Json& v : validated) debit += v["total_debit"].get<std::int64_t>();
+
+  std::int64_t debit = 0, credit = 0;
+  std::map<std::string, int> per_journal;
+  for (const Json& v : validated) {
+    debit += v["total_debit"].get<std::int64_t>();
+    credit += v["total_credit"].get<std::int64_t>();
+    ++per_journal[v["journal"]];
+  }
   EXPECT_EQ(debit, example.journal_total);
+  EXPECT_EQ(credit, example.journal_total);
+  EXPECT_EQ(per_journal, (std::map<std::string, int>{{"AC", 1}, {"BQ", 9}, {"CA", 1}, {"OD", 4}, {"VT", 1}}));
   EXPECT_EQ(validated.back()["numero"], "OD-2025-0004");
+
+  // The trial balance from the stored journal, account by account.
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> balance;
   for (const std::string& row : raw_column(
            "SELECT compte || ' ' || CAST(sum(debit) AS INTEGER) || ' ' || CAST(sum(credit) AS INTEGER) "

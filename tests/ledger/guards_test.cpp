@@ -8,6 +8,7 @@
 
 #include "backup/daily_copy.h"
 #include "fixture.h"
+#include "tests/ledger/on_file.h"
 #include "ledger/anchor.h"
 #include "ledger/chain.h"
 #include "store/record_commands.h"
@@ -161,7 +162,7 @@ TEST_F(Guards, TamperingAfterDroppingTheGuardsIsFoundByTheCheck) {
     auto opened = store::open_database(copy);
     ASSERT_TRUE(opened.ok()) << opened.error();
     store::DbConnection db(std::move(opened).value());
-    auto answer = ledger::verifier_journal(db, Json::object());
+    auto answer = on_file(db, ledger::verifier_journal, Json::object());
     ASSERT_TRUE(answer.ok()) << answer.error();
     const Json check = Json::parse(answer->text);
     EXPECT_FALSE(check["ok"]);
@@ -300,7 +301,7 @@ TEST_F(Guards, ACutOrRewrittenTailIsFoundByTheCheck) {
       const std::string first = store_test::RawDb(copy).value("SELECT hash FROM pieces WHERE rang = 1");
       store_test::RawDb(copy).exec("UPDATE pieces SET hash = '" + ledger::chain_hash(first, *content) + "' WHERE rang = 2");
     }
-    auto answer = ledger::verifier_journal(db, Json::object());
+    auto answer = on_file(db, ledger::verifier_journal, Json::object());
     ASSERT_TRUE(answer.ok()) << answer.error();
     const Json check = Json::parse(answer->text);
     EXPECT_FALSE(check["ok"]);

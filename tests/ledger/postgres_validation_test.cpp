@@ -192,6 +192,46 @@ TEST(PostgresValidation, ADraftTakenByTwoWorkstationsAtOnceIsValidatedOnce) {
   EXPECT_EQ(check_journal(schema.conninfo())["ok"], true);
 }
 
+// Two workstations validating the same two drafts, the page's ids in
+// opposite orders: each takes the drafts' locks in ascending id order, so
+// the second waits behind the first instead of holding the other draft; one
+// validates both, the other is refused in French, and neither meets a
+// deadlock. A third connection holds the first draft meanwhile, so both
+// validations are under way when it lets go.
+TEST(PostgresValidation, OppositeOrdersOfTheSameDraftsNeverDeadlock) {
+  const auto server = test_server();
+  if (!server) GTEST_SKIP() << kNoServer;
+  PgSchema schema(*server);
+  auto left = store::postgres::Session::open(schema.conninfo());
+  auto right = store::postgres::Session::open(schema.conninfo());
+  auto holder = store::postgres::Session::open(schema.conninfo());
+  ASSERT_TRUE(left.ok() && right.ok() && holder.ok());
+  auto low = ledger::add_piece(**left, voucher("bas"));
+  auto high = ledger::add_piece(**left, voucher("haut"));
+  ASSERT_TRUE(low.ok() && high.ok());
+  Result<std::vector<std::int64_t>> answers[2] = {make_error("not run"), make_error("not run")};
+  {
+    auto held = store::Transaction::begin(**holder);
+    ASSERT_TRUE(held.ok());
+    ASSERT_TRUE((*holder)->exec("SELECT 1 FROM pieces WHERE id = ?1 FOR UPDATE", {*low}).ok());
+    std::thread first([&] { answers[0] = ledger::validate(**left, {*low, *high}); });
+    std::thread second([&] { answers[1] = ledger::validate(**right, {*high, *low}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(held->commit().ok());
+    first.join();
+    second.join();
+  }
+  const int winner = answers[0] ? 0 : 1;
+  ASSERT_TRUE(answers[winner].ok()) << answers[winner].error();
+  EXPECT_EQ(*answers[winner], (std::vector<std::int64_t>{*low, *high}));
+  ASSERT_FALSE(answers[1 - winner].ok());
+  EXPECT_EQ(answers[1 - winner].error(), "La pièce OD-2025-0001 est déjà validée.");
+  EXPECT_EQ(answers[1 - winner].failure().kind, ErrorKind::refused);
+  EXPECT_EQ(value(schema.conninfo(), "SELECT string_agg(numero, ' ' ORDER BY id) FROM pieces"),
+            "OD-2025-0001 OD-2025-0002");
+  EXPECT_EQ(check_journal(schema.conninfo())["ok"], true);
+}
+
 // A cluster of the test's own, so stopping it disturbs no other test.
 class OwnCluster {
  public:

@@ -1,4 +1,4 @@
-// The books on either engine (engine_fixture.h) with another tool at hand:
+// The books on either engine (fixture.h) with another tool at hand:
 // the real sqlite3 command-line program on the file, the real psql on the
 // server's schema, as someone editing the books by hand would use them.
 #pragma once
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/ledger/engine_fixture.h"
+#include "tests/ledger/fixture.h"
 
 namespace ledger_test {
 

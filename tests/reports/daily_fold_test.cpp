@@ -13,13 +13,14 @@
 #include <tuple>
 
 #include "ledger/commands.h"
-#include "reports/closing.h"
+#include "ledger/closing.h"
 #include "reports/report_commands.h"
 #include "store/migration.h"
 #include "store/schema.h"
 #include "tests/reports/books_fixture.h"
 
 using namespace reports;
+using ledger::cloturer_exercice;
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
     if (step == 199) {  // 2025 closed: its drafts validated first, then the à-nouveaux written
       validate(drafts);
       drafts.clear();
-      auto closed = run(any_engine::cloturer_exercice, Json{{"exercice", 2025}});
+      auto closed = run(ledger::cloturer_exercice, Json{{"exercice", 2025}});
       ASSERT_TRUE(closed.ok()) << closed.error();
     }
   }

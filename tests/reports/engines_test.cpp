@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "ledger/books.h"
-#include "reports/closing.h"
+#include "ledger/closing.h"
 #include "reports/document.h"
 #include "reports/export.h"
 #include "reports/invoice.h"
 #include "reports/report_commands.h"
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/record_commands.h"
-#include "tests/ledger/engine_fixture.h"
+#include "tests/ledger/fixture.h"
 #include "tests/reports/exemple_fixture.h"
 #include "trade/commands.h"
 
@@ -41,7 +41,7 @@ Json line_of(const Json& lines, const std::string& code) {
   return nullptr;
 }
 
-// The books of the engine fixture (tests/ledger/engine_fixture.h), filled
+// The books of the engine fixture (tests/ledger/fixture.h), filled
 // through the ledger's commands and read through the reports' session forms.
 class Statements : public ledger_test::EngineTest {
  protected:
@@ -254,7 +254,7 @@ TEST_P(Statements, RefuseBadArgumentsInFrench) {
        "Le curseur de page « apres » n'est pas valide."},
       {reports::get_grand_livre, {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"limite", 0}},
        "« limite » doit être un nombre entier entre 1 et 5000."},
-      {reports::any_engine::cloturer_exercice, {{"exercice", 12.5}}, "L'exercice doit être une année (par exemple 2026)."},
+      {ledger::cloturer_exercice, {{"exercice", 12.5}}, "L'exercice doit être une année (par exemple 2026)."},
   };
   for (const Case& c : cases) EXPECT_EQ(report_refused(c.command, c.args), c.message) << c.args.dump();
 }
@@ -284,7 +284,7 @@ TEST_P(Statements, TotalsBeyondTheLimitAreRefusedNotWrapped) {
 TEST_P(Statements, ClosingFollowsTheOrderOfTheYears) {
   enter_example();
   validate({enter("2026-03-01", "BQ", "Frais", {{"6318", "Frais", 5000, 0}, {"5211", "Banque", 0, 5000}})});
-  EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2026}}),
+  EXPECT_EQ(report_refused(ledger::cloturer_exercice, {{"exercice", 2026}}),
             "Clôturez d'abord l'exercice 2025.");
 }
 
@@ -292,7 +292,7 @@ TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
   enter_example();
   const std::int64_t draft =
       enter("2025-01-31", "OD", "Brouillon", {{"6055", "Fournitures", 10000, 0}, {"5711", "Caisse", 0, 10000}});
-  EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2025}}),
+  EXPECT_EQ(report_refused(ledger::cloturer_exercice, {{"exercice", 2025}}),
             "1 pièce reste en brouillard dans l'exercice 2025 : validez-les ou supprimez-les avant la clôture.");
   EXPECT_EQ(count("exercices_clos"), "0");
   EXPECT_EQ(count("resultats_exercice"), "0");
@@ -300,7 +300,7 @@ TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
   EXPECT_TRUE(report(reports::get_balance, {{"du", "2026-01-01"}, {"au", "2026-12-31"}})["comptes"].empty());
   ok(ledger::delete_piece, {{"id", draft}});
 
-  const Json closed = report(reports::any_engine::cloturer_exercice, {{"exercice", 2025}});
+  const Json closed = report(ledger::cloturer_exercice, {{"exercice", 2025}});
   EXPECT_EQ(closed, (Json{{"exercice", 2025}, {"resultat", 2305000}, {"piece", "AN-2026-0001"}}));
   EXPECT_EQ(raw_value("SELECT piece_an FROM resultats_exercice WHERE annee = 2025"), "AN-2026-0001");
   const std::string stamp = raw_value("SELECT clos_le FROM exercices_clos WHERE annee = 2025");
@@ -331,18 +331,18 @@ TEST_P(Statements, ClosingCarriesTheBalancesAndClosesTheYearForGood) {
   EXPECT_EQ(line_of(closed_bilan["actif"], "BZ")["net"], 19052000);  // unchanged by the closing
 
   // Closed for good, and the years close in order.
-  EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2025}}),
+  EXPECT_EQ(report_refused(ledger::cloturer_exercice, {{"exercice", 2025}}),
             "L'exercice 2025 est déjà clôturé.");
   refused(ledger::add_piece, {{"piece", piece("2025-12-31")}});
   EXPECT_NE(raw_error("DELETE FROM exercices_clos"), "");
   validate({enter("2027-03-01", "BQ", "Frais", {{"6318", "Frais", 5000, 0}, {"5211", "Banque", 0, 5000}})});
-  EXPECT_EQ(report_refused(reports::any_engine::cloturer_exercice, {{"exercice", 2027}}),
+  EXPECT_EQ(report_refused(ledger::cloturer_exercice, {{"exercice", 2027}}),
             "Clôturez d'abord l'exercice 2026.");
 }
 
 TEST_P(Statements, ClosingALossGoesTo139) {
   validate({enter("2025-03-01", "BQ", "Frais", {{"6318", "Frais", 5000, 0}, {"5211", "Banque", 0, 5000}})});
-  EXPECT_EQ(report(reports::any_engine::cloturer_exercice, {{"exercice", 2025}})["resultat"], -5000);
+  EXPECT_EQ(report(ledger::cloturer_exercice, {{"exercice", 2025}})["resultat"], -5000);
   EXPECT_EQ(report(reports::get_balance, {{"du", "2026-01-01"}, {"au", "2026-01-01"}})["comptes"],
             (Json::array({
                 {{"compte", "139"}, {"intitule", "Résultat net : perte"}, {"debit", 5000}, {"credit", 0},
@@ -386,7 +386,7 @@ TEST_P(Statements, BalanceIsThePlainSumOfTheLines) {
     if (step == 79) {
       validate(drafts);
       drafts.clear();
-      report(reports::any_engine::cloturer_exercice, {{"exercice", 2025}});
+      report(ledger::cloturer_exercice, {{"exercice", 2025}});
     }
   }
 
@@ -608,7 +608,7 @@ TEST(SharedServer, TwoWorkstationsClosingAtOnceCloseTheYearOnce) {
   std::vector<Result<Json>> answers(2, Json());
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) {
-    threads.emplace_back([&, i] { answers[i] = reports::any_engine::cloturer_exercice(*stations[i], {{"exercice", 2025}}); });
+    threads.emplace_back([&, i] { answers[i] = ledger::cloturer_exercice(*stations[i], {{"exercice", 2025}}); });
   }
   for (auto& thread : threads) thread.join();
   const int closed = static_cast<int>(answers[0].ok()) + static_cast<int>(answers[1].ok());

@@ -3,7 +3,7 @@
 // French and writes nothing, on both engines.
 #include <gtest/gtest.h>
 
-#include "reports/closing.h"
+#include "ledger/closing.h"
 #include "tests/ledger/tamper_fixture.h"
 
 namespace {
@@ -22,7 +22,7 @@ TEST_P(ForgedFold, TheClosingRefusesToSealAFoldThatDiffersFromTheLines) {
   ASSERT_EQ(forged.status, 0) << forged.output;
   const std::string before = count("pieces") + "/" + count("exercices_clos") + "/" + count("resultats_exercice") + "/" + fold();
 
-  auto closed = reports::any_engine::cloturer_exercice(session(), {{"exercice", 2025}});
+  auto closed = ledger::cloturer_exercice(session(), {{"exercice", 2025}});
   ASSERT_FALSE(closed.ok()) << closed->dump();
   EXPECT_EQ(closed.error(),
             "Les soldes journaliers de l'exercice 2025 ne correspondent plus aux écritures validées (compte 4011 au "

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reports/report_commands.h"
-#include "tests/ledger/engine_fixture.h"
+#include "tests/ledger/fixture.h"
 #include "trade/commands.h"
 
 namespace {

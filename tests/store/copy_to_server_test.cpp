@@ -17,6 +17,7 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/postgres/migration.h"
 #include "store/record_commands.h"
+#include "store/sqlite/session.h"
 #include "tests/trade/trade_fixture.h"
 
 namespace {
@@ -48,8 +49,10 @@ class CopyToServer : public trade_test::TradeTest {
     ASSERT_TRUE(migrated.ok()) << migrated.error();
   }
 
-  Json ledger_ok(ledger::Answer (*command)(store::DbConnection&, const Json&), const Json& args) {
-    auto answer = command(*db_, args);
+  Json ledger_ok(ledger::Answer (*command)(store::Session&, const Json&), const Json& args) {
+    auto lock = db_->lock();
+    store::sqlite::Session session(lock.get());
+    auto answer = command(session, args);
     EXPECT_TRUE(answer.ok()) << args.dump() << ": " << answer.error();
     return answer.ok() ? Json::parse(answer->text) : Json();
   }

@@ -12,7 +12,7 @@
 
 #include "ledger/commands.h"
 #include "pg_schema.h"
-#include "reports/closing.h"
+#include "ledger/closing.h"
 #include "store/database.h"
 #include "store/migration.h"
 #include "store/postgres/copy_from_sqlite.h"
@@ -156,7 +156,7 @@ TEST_F(WorkstationRole, DoesTheDayAndClosesTheYearWithoutOwningATable) {
   EXPECT_NE(value(roles_->workstation(), "SELECT count(*) FROM soldes_jour"), "0");
   const Json check = run(*session, "verifier_journal", Json::object());
   EXPECT_TRUE(check["ok"].get<bool>()) << check.dump();
-  auto closed = reports::any_engine::cloturer_exercice(*session, {{"exercice", 2025}});
+  auto closed = ledger::cloturer_exercice(*session, {{"exercice", 2025}});
   ASSERT_TRUE(closed.ok()) << closed.error();
   EXPECT_EQ(value(roles_->workstation(), "SELECT count(*) FROM exercices_clos WHERE annee = 2025"), "1");
   auto become_owner = pg::Connection::open(roles_->workstation()).value().exec("SET ROLE " + roles_->owner_name());

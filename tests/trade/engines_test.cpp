@@ -1,6 +1,6 @@
 // Purchases, sales and stock on both engines: the same commands give the
 // same documents, numbers, vouchers, stock and French refusals on the local
-// SQLite file and on a PostgreSQL server (tests/ledger/engine_fixture.h: a
+// SQLite file and on a PostgreSQL server (tests/ledger/fixture.h: a
 // fresh schema per case).
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ledger/anchor.h"
-#include "tests/ledger/engine_fixture.h"
+#include "tests/ledger/fixture.h"
 #include "trade/commands.h"
 
 namespace {

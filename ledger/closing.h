@@ -1,13 +1,12 @@
-// The year-end closing (clôture de l'exercice).
+// The year-end closing (clôture de l'exercice): the books write the
+// à-nouveaux voucher of the next year and close the year for good.
 #pragma once
-
-#include <sqlite3.h>
 
 #include "core/json.h"
 #include "core/result.h"
 #include "store/session.h"
 
-namespace reports {
+namespace ledger {
 
 // {exercice} -> {exercice, resultat, piece: "AN-<N+1>-0001" | null}.
 //
@@ -15,17 +14,14 @@ namespace reports {
 // already closed, an earlier exercice with lines is still open, a draft
 // remains in the exercice, its validated lines do not balance, or its daily
 // fold (soldes_jour) is not the sum of its validated lines. Otherwise,
-// in one transaction: the à-nouveaux voucher of 1 January N+1 (journal AN,
+// in one transaction and under the chain's lock (validations wait, then meet
+// the closed year): the à-nouveaux voucher of 1 January N+1 (journal AN,
 // validated) carries every balance of classes 1 to 5 and the result of N to
-// 131 (bénéfice, credit) or 139 (perte, debit); the result is recorded
+// 131 (bénéfice, credit) or 139 (perte, debit); the result, the net of
+// classes 6, 7 and 8 (the Compte de résultat's XI), is recorded
 // (resultats_exercice) and the exercice is closed for good (exercices_clos),
-// after which no voucher can be added to or validated in it.
-Result<Json> cloturer_exercice(sqlite3* db, const Json& args);
-
-// The same on any engine (see report_commands.h for why it is not an
-// overload).
-namespace any_engine {
+// after which no voucher can be added to or validated in it. The figures
+// are summed by SQL over the exercice's validated lines.
 Result<Json> cloturer_exercice(store::Session& db, const Json& args);
-}  // namespace any_engine
 
-}  // namespace reports
+}  // namespace ledger

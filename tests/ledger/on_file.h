@@ -1,0 +1,19 @@
+// A books command run on a local file as the bridge runs it: on a session
+// over the connection, its lock held for the call.
+#pragma once
+
+#include <utility>
+
+#include "store/database.h"
+#include "store/sqlite/session.h"
+
+namespace ledger_test {
+
+template <class Command, class... Args>
+auto on_file(store::DbConnection& db, Command command, Args&&... args) {
+  auto lock = db.lock();
+  store::sqlite::Session session(lock.get());
+  return command(session, std::forward<Args>(args)...);
+}
+
+}  // namespace ledger_test
