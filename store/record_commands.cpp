@@ -1,6 +1,7 @@
 #include "store/record_commands.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -60,8 +61,9 @@ Result<Record> read_row(const Rows& rows, int row) {
   Record record{};
   Result<void> outcome;
   for_each_field<Record>([&](const auto& field, std::size_t position) {
-    outcome = read_cell<Cells>(CellAt{rows, static_cast<int>(position), field.name, row}, record.*field.member);
-    return outcome.ok();
+    auto read = read_cell<Cells>(CellAt{rows, static_cast<int>(position), field.name, row}, record.*field.member);
+    if (!read) outcome = read.failure();
+    return read.ok();
   });
   if (!outcome) return outcome.failure();
   return record;
@@ -155,16 +157,25 @@ Result<void> write_cell(const CellAt& at, std::string& out, std::type_identity<d
 template <class Record, class Cells>
 Result<core::WrittenJson> list_records_json(Session& session) {
   const auto& prefixes = key_prefixes<Record>();
-  std::string out = "[";
+  // The text is reserved at the length of the previous list of the same
+  // kind, with room to grow: a list of thousands of rows is then written
+  // into one allocation instead of a dozen copies and fresh pages (most of
+  // the time of a long list). A capacity hint only: the text is the same
+  // whatever it holds, and any thread may update it.
+  static std::atomic<std::size_t> last_length{0};
+  std::string out;
+  out.reserve(last_length.load(std::memory_order_relaxed));
+  out += '[';
   auto walked = for_each_record_row<Record>(session, [&](const Rows& rows, int rank) -> Result<void> {
     if (rank > 1) out += ',';
     Result<void> outcome;
     for_each_field<Record>([&](const auto& field, std::size_t position) {
       using Type = typename std::decay_t<decltype(field)>::Type;
       out += prefixes[position];
-      outcome = write_cell<Cells>(CellAt{rows, static_cast<int>(position), field.name, rank}, out,
-                                  std::type_identity<Type>{});
-      return outcome.ok();
+      auto written = write_cell<Cells>(CellAt{rows, static_cast<int>(position), field.name, rank}, out,
+                                       std::type_identity<Type>{});
+      if (!written) outcome = written.failure();
+      return written.ok();
     });
     if (!outcome) return outcome;
     out += '}';
@@ -172,6 +183,7 @@ Result<core::WrittenJson> list_records_json(Session& session) {
   });
   if (!walked) return walked.failure();
   out += ']';
+  last_length.store(out.size() + out.size() / 8, std::memory_order_relaxed);
   return core::WrittenJson{std::move(out)};
 }
 
