@@ -17,7 +17,9 @@
 //                           brings the schema up to date and gives the
 //                           workstations' role its rights
 //                           (store/postgres/server_setup.h); nothing is stored
-// Refusals are French sentences, never the server's own text.
+// Refusals are French sentences, never the server's own text. The workflow
+// itself is store/shared_books_workflow.h: here the fields are read and the
+// commands registered.
 #pragma once
 
 #include <functional>

@@ -39,6 +39,15 @@ void append_json_double(std::string& out, double value) {
     out += "null";
     return;
   }
+  // A whole number below 10^15 (a whole amount of francs, mostly) is
+  // written by nlohmann as its digits and ".0"; -0.0 keeps its sign there,
+  // so it takes the long way.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr);
+    out += ".0";
+    return;
+  }
   // The formatter nlohmann's own dump uses, so both texts agree to the byte.
   char buffer[64];
   char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);

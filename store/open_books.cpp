@@ -1,25 +1,20 @@
 #include "store/open_books.h"
 
 #include "store/postgres/error_sentence.h"
-#include "store/postgres/record_store.h"
 #include "store/postgres/session.h"
 #include "store/postgres/tls_probe.h"
-#include "store/sqlite/record_store.h"
 
 namespace store {
 
 OpenBooks OpenBooks::local(DbConnection& db) {
   OpenBooks books;
   books.local_ = &db;
-  books.records_ = sqlite::make_record_store(db);
   return books;
 }
 
-OpenBooks OpenBooks::shared(std::unique_ptr<Session> session, std::unique_ptr<RecordStore> records,
-                            EngineChoice choice) {
+OpenBooks OpenBooks::shared(std::unique_ptr<Session> session, EngineChoice choice) {
   OpenBooks books;
   books.session_ = std::move(session);
-  books.records_ = std::move(records);
   books.choice_ = std::move(choice);
   return books;
 }
@@ -64,9 +59,7 @@ Result<OpenBooks> open_shared_books(const EngineChoice& choice, const std::optio
   const std::string conninfo = conninfo_text(connection_keywords(choice, password));
   auto session = postgres::Session::open(conninfo);
   if (!session) return make_error(connection_refusal(choice, session.error()));
-  auto records = postgres::open_record_store(conninfo);
-  if (!records) return make_error(records.error());
-  return OpenBooks::shared(std::move(session).value(), std::move(records).value(), choice);
+  return OpenBooks::shared(std::move(session).value(), choice);
 }
 
 }  // namespace store

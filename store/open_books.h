@@ -1,11 +1,12 @@
 // The books the program has open, whichever engine keeps them: the local
 // file (a store::DbConnection, owned elsewhere and shared with the file
-// commands) or a shared PostgreSQL database (a session for the books'
-// commands and a record store for the six record commands, both owned here).
+// commands) or a shared PostgreSQL database (a session of its own, owned
+// here).
 //
-// The command tables take this in place of the DbConnection: each command
-// runs its SQLite form on the local file, exactly as before, and its
-// store::Session form on the server.
+// The command tables take this in place of the DbConnection: every domain
+// command takes a store::Session and runs through with_session(), over the
+// local file's connection or on the server's session alike; only the
+// engines' texts and SQL differ, inside the store.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,6 @@
 
 #include "store/database.h"
 #include "store/engine_choice.h"
-#include "store/record_store.h"
 #include "store/session.h"
 #include "store/sqlite/session.h"
 
@@ -27,10 +27,9 @@ class OpenBooks {
  public:
   // The local file `db`, which must outlive this object.
   static OpenBooks local(DbConnection& db);
-  // A shared server's books: `session` for the books' commands, `records`
-  // for the six record commands, `choice` as the dialog shows it.
-  static OpenBooks shared(std::unique_ptr<Session> session, std::unique_ptr<RecordStore> records,
-                          EngineChoice choice);
+  // A shared server's books: `session` for every command, `choice` as the
+  // dialog shows it.
+  static OpenBooks shared(std::unique_ptr<Session> session, EngineChoice choice);
 
   OpenBooks(OpenBooks&&) = default;
 
@@ -39,10 +38,6 @@ class OpenBooks {
   bool is_shared() const { return local_ == nullptr; }
   // The engine and server in use (Engine::local for the file).
   const EngineChoice& choice() const { return choice_; }
-
-  // The six record commands: SQLite's unchanged on the file, the server's
-  // otherwise.
-  RecordStore& records() { return *records_; }
 
   // Runs `on_file(DbConnection&)` on the local file, or `on_server(Session&)`
   // with the server's session held by this thread alone.
@@ -72,7 +67,6 @@ class OpenBooks {
   DbConnection* local_ = nullptr;
   std::unique_ptr<Session> session_;
   std::unique_ptr<std::mutex> session_mutex_ = std::make_unique<std::mutex>();
-  std::unique_ptr<RecordStore> records_;
   EngineChoice choice_;
 };
 

@@ -1,171 +1,302 @@
 #include "store/record_commands.h"
 
+#include <array>
+#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
 
 #include "store/decimal_text.h"
+#include "store/postgres/error_sentence.h"
+#include "store/query.h"
 #include "store/record_amounts.h"
+#include "store/record_cells.h"
 #include "store/record_fields.h"
 #include "store/record_messages.h"
-#include "store/row_reader.h"
-#include "store/sqlite/dialect.h"
-#include "store/statement.h"
+#include "store/record_sql.h"
+#include "store/sqlite/session.h"
 
 namespace store {
 
 namespace {
 
-// The SQL of each record's two commands.
-template <class Record>
-using RecordCommands = sqlite::RecordSql<Record>;
+bool on_server(const Session& session) { return session.engine() == "postgres"; }
 
-// The text bound for one field. Numbers become decimal text, which the
-// column's affinity stores as a number again.
-Result<std::string> parameter_text(const char*, const std::string& value) { return value; }
-Result<std::string> parameter_text(const char*, std::int32_t value) { return decimal_text(value); }
-Result<std::string> parameter_text(const char* name, double value) {
-  // "inf" or "nan" would be stored as TEXT in a REAL column and make every
-  // later list of the table fail, so such a value is refused instead.
-  if (!std::isfinite(value)) return make_error(std::string("`") + name + "` is not a finite number");
-  return decimal_text(value);
+// --- reading rows ----------------------------------------------------------
+
+template <class Cells>
+Result<void> read_cell(const CellAt& at, std::string& out) {
+  auto text = Cells::text(at);
+  if (!text) return text.failure();
+  out.assign(*text);
+  return {};
 }
-Result<std::string> parameter_text(const char*, const std::optional<std::int32_t>&) {
-  return make_error("the id is assigned by the table");  // never bound; here for completeness
+template <class Cells>
+Result<void> read_cell(const CellAt& at, std::int32_t& out) {
+  auto value = Cells::int32(at);
+  if (!value) return value.failure();
+  out = *value;
+  return {};
+}
+template <class Cells>
+Result<void> read_cell(const CellAt& at, std::optional<std::int32_t>& out) {
+  auto value = Cells::optional_int32(at);
+  if (!value) return value.failure();
+  out = *value;
+  return {};
+}
+template <class Cells>
+Result<void> read_cell(const CellAt& at, double& out) {
+  auto value = Cells::real(at);
+  if (!value) return value.failure();
+  out = *value;
+  return {};
 }
 
-// Converts the current row into a Record, column by column in field order.
-template <class Record>
-Result<Record> read_row(sqlite3_stmt* stmt) {
+// The current row (the `row`th, from 1) as a Record, column by column in
+// field order.
+template <class Record, class Cells>
+Result<Record> read_row(const Rows& rows, int row) {
   Record record{};
   Result<void> outcome;
   for_each_field<Record>([&](const auto& field, std::size_t position) {
-    outcome = read_column(stmt, static_cast<int>(position), record.*field.member);
-    return outcome.ok();
+    auto read = read_cell<Cells>(CellAt{rows, static_cast<int>(position), field.name, row}, record.*field.member);
+    if (!read) outcome = read.failure();
+    return read.ok();
   });
-  if (!outcome) return make_error(outcome.error());
+  if (!outcome) return outcome.failure();
   return record;
 }
 
-// Every record in storage order, or the first error met (then no rows).
-template <class Record>
-Result<std::vector<Record>> list_records(DbConnection& db) {
+// Calls each(rows, rank) for every row of the record's list in its order;
+// the first error (the engine's, or each's) stops the walk and is answered.
+template <class Record, class Each>
+Result<void> for_each_record_row(Session& session, Each each) {
+  int rank = 0;
+  return for_each_row(session, record_statements<Record>(session).select, {},
+                      [&](Query& query) { return each(query.rows(), ++rank); });
+}
+
+template <class Record, class Cells>
+Result<std::vector<Record>> list_records(Session& session) {
   std::vector<Record> records;
-  auto lock = db.lock();  // declared before the statement, so released after it is finalised
-  auto statement = Statement::prepare(lock.get(), RecordCommands<Record>::kSelect);
-  if (!statement) return make_error(statement.error());
-  while (true) {
-    auto row = statement->step();
-    if (!row) return make_error(row.error());
-    if (!*row) return records;
-    auto record = read_row<Record>(statement->get());
-    if (!record) return make_error(record.error());
+  auto walked = for_each_record_row<Record>(session, [&](const Rows& rows, int rank) -> Result<void> {
+    auto record = read_row<Record, Cells>(rows, rank);
+    if (!record) return record.failure();
     records.push_back(std::move(record).value());
-  }
+    return {};
+  });
+  if (!walked) return walked.failure();
+  return records;
 }
 
-// Writing one stored value as its field's JSON value, with the same checks
-// as reading it into the record.
-Result<void> write_column(core::JsonWriter& out, sqlite3_stmt* stmt, int index, std::type_identity<std::string>) {
-  auto text = read_text_view(stmt, index);
-  if (!text) return make_error(text.error());
-  out.string(*text);
-  return {};
-}
-template <class T>
-Result<void> write_column(core::JsonWriter& out, sqlite3_stmt* stmt, int index, std::type_identity<T>) {
-  T value{};
-  auto read = read_column(stmt, index, value);
-  if (!read) return read;
-  if constexpr (std::is_same_v<T, double>) {
-    out.number(value);
-  } else if constexpr (std::is_same_v<T, std::int32_t>) {
-    out.integer(value);
-  } else if (value) {
-    out.integer(*value);
-  } else {
-    out.null();
-  }
-  return {};
-}
-
-// Every record in storage order as one JSON array, or the first error met.
 template <class Record>
-Result<core::WrittenJson> list_records_json(DbConnection& db) {
-  core::JsonWriter out;
-  out.begin_array();
-  auto lock = db.lock();  // declared before the statement, so released after it is finalised
-  auto statement = Statement::prepare(lock.get(), RecordCommands<Record>::kSelect);
-  if (!statement) return make_error(statement.error());
-  while (true) {
-    auto row = statement->step();
-    if (!row) return make_error(row.error());
-    if (!*row) break;
-    out.begin_object();
+Result<std::vector<Record>> list_records(Session& session) {
+  if (on_server(session)) return list_records<Record, ServerCells>(session);
+  return list_records<Record, SqliteCells>(session);
+}
+
+// --- writing rows as JSON text ---------------------------------------------
+
+// What comes before each field's value in a row's object: `{"id":` for the
+// first, `,"code":` and so on for the others; written once per record kind.
+template <class Record>
+const std::array<std::string, kFieldCount<Record>>& key_prefixes() {
+  static const auto prefixes = [] {
+    std::array<std::string, kFieldCount<Record>> texts;
+    for_each_field<Record>([&](const auto& field, std::size_t position) {
+      std::string& text = texts[position];
+      text = position == 0 ? "{" : ",";
+      core::append_json_string(text, field.name);
+      text += ':';
+      return true;
+    });
+    return texts;
+  }();
+  return prefixes;
+}
+
+void append_integer(std::string& out, std::int64_t value) {
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// One stored value appended as its field's JSON value, after the same
+// checks as reading it into the record.
+template <class Cells>
+Result<void> write_cell(const CellAt& at, std::string& out, std::type_identity<std::string>) {
+  auto text = Cells::text(at);
+  if (!text) return text.failure();
+  core::append_json_string(out, *text);
+  return {};
+}
+template <class Cells>
+Result<void> write_cell(const CellAt& at, std::string& out, std::type_identity<std::int32_t>) {
+  auto value = Cells::int32(at);
+  if (!value) return value.failure();
+  append_integer(out, *value);
+  return {};
+}
+template <class Cells>
+Result<void> write_cell(const CellAt& at, std::string& out, std::type_identity<std::optional<std::int32_t>>) {
+  auto value = Cells::optional_int32(at);
+  if (!value) return value.failure();
+  if (*value) append_integer(out, **value);
+  else out += "null";
+  return {};
+}
+template <class Cells>
+Result<void> write_cell(const CellAt& at, std::string& out, std::type_identity<double>) {
+  auto value = Cells::real(at);
+  if (!value) return value.failure();
+  core::append_json_double(out, *value);
+  return {};
+}
+
+template <class Record, class Cells>
+Result<core::WrittenJson> list_records_json(Session& session) {
+  const auto& prefixes = key_prefixes<Record>();
+  // The text is reserved at the length of the previous list of the same
+  // kind, with room to grow: a list of thousands of rows is then written
+  // into one allocation instead of a dozen copies and fresh pages (most of
+  // the time of a long list). A capacity hint only: the text is the same
+  // whatever it holds, and any thread may update it.
+  static std::atomic<std::size_t> last_length{0};
+  std::string out;
+  out.reserve(last_length.load(std::memory_order_relaxed));
+  out += '[';
+  auto walked = for_each_record_row<Record>(session, [&](const Rows& rows, int rank) -> Result<void> {
+    if (rank > 1) out += ',';
     Result<void> outcome;
     for_each_field<Record>([&](const auto& field, std::size_t position) {
-      out.key(field.name);
       using Type = typename std::decay_t<decltype(field)>::Type;
-      outcome = write_column(out, statement->get(), static_cast<int>(position), std::type_identity<Type>{});
-      return outcome.ok();
+      out += prefixes[position];
+      auto written = write_cell<Cells>(CellAt{rows, static_cast<int>(position), field.name, rank}, out,
+                                       std::type_identity<Type>{});
+      if (!written) outcome = written.failure();
+      return written.ok();
     });
-    if (!outcome) return make_error(outcome.error());
-    out.end_object();
-  }
-  out.end_array();
-  return core::WrittenJson{out.take()};
+    if (!outcome) return outcome;
+    out += '}';
+    return {};
+  });
+  if (!walked) return walked.failure();
+  out += ']';
+  last_length.store(out.size() + out.size() / 8, std::memory_order_relaxed);
+  return core::WrittenJson{std::move(out)};
+}
+
+template <class Record>
+Result<core::WrittenJson> list_records_json(Session& session) {
+  if (on_server(session)) return list_records_json<Record, ServerCells>(session);
+  return list_records_json<Record, SqliteCells>(session);
+}
+
+// --- adding a row ----------------------------------------------------------
+
+// The text bound for one field, on both engines: numbers as decimal text,
+// which SQLite's column affinity stores as a number again and PostgreSQL's
+// statement casts to the column's type.
+Result<std::string> parameter_text(bool, const char*, const std::string& value) { return value; }
+Result<std::string> parameter_text(bool, const char*, std::int32_t value) { return decimal_text(value); }
+Result<std::string> parameter_text(bool server, const char* name, double value) {
+  // "inf" or "nan" would be stored as TEXT in a REAL column and make every
+  // later list of the table fail, so such a value is refused instead.
+  if (std::isfinite(value)) return decimal_text(value);
+  if (server) return make_error(std::string("La valeur de « ") + name + " » n'est pas un nombre fini.");
+  return make_error(std::string("`") + name + "` is not a finite number");
+}
+Result<std::string> parameter_text(bool, const char*, const std::optional<std::int32_t>&) {
+  return make_error("the id is given by the table");  // never bound; here for the walk over every field
 }
 
 // The texts for ?1, ?2, ...: every field but the id, in declaration order.
 template <class Record>
-Result<std::vector<std::string>> parameter_texts(const Record& record) {
-  std::vector<std::string> texts;
+Result<std::array<std::string, kFieldCount<Record> - 1>> parameter_texts(bool server, const Record& record) {
+  std::array<std::string, kFieldCount<Record> - 1> texts;
   Result<void> outcome;
   for_each_field<Record>([&](const auto& field, std::size_t position) {
-    if (position == 0) return true;  // the table assigns the id
-    auto text = parameter_text(field.name, record.*field.member);
-    if (!text) outcome = make_error(text.error());
-    else texts.push_back(std::move(text).value());
+    if (position == 0) return true;  // the table gives the id
+    auto text = parameter_text(server, field.name, record.*field.member);
+    if (!text) outcome = text.failure();
+    else texts[position - 1] = std::move(text).value();
     return outcome.ok();
   });
-  if (!outcome) return make_error(outcome.error());
+  if (!outcome) return outcome.failure();
   return texts;
 }
 
-// Inserts one record as a new row (autocommit). Fails with SQLite's message;
-// a failed add stores nothing.
 template <class Record>
-Result<std::string> add_record(DbConnection& db, const Record& record) {
-  auto texts = parameter_texts(record);
-  if (!texts) return make_error(texts.error());
-  if (auto amounts = check_amounts(record); !amounts) return make_error(amounts.error());
+Result<std::string> add_record(Session& session, const Record& record) {
+  const RecordStatements sql = record_statements<Record>(session);
+  auto texts = parameter_texts(on_server(session), record);
+  if (!texts) return texts.failure();
+  if (auto amounts = check_amounts(record); !amounts) return amounts.failure();
 
-  auto lock = db.lock();  // declared before the statement, so released after it is finalised
-  auto statement = Statement::prepare(lock.get(), RecordCommands<Record>::kInsert);
-  if (!statement) return make_error(statement.error());
-  for (std::size_t i = 0; i < texts->size(); ++i) {
-    auto bound = statement->bind_text(static_cast<int>(i + 1), (*texts)[i]);
-    if (!bound) return make_error(bound.error());
+  Query insert(session, sql.insert);
+  for (const std::string& text : *texts) insert.bind(text);
+  auto row = insert.next();
+  if (!row) return row.failure();
+  if (*row != sql.answers_id) {
+    // The server's INSERT inserted nothing: the key was taken, as a
+    // concurrent insert of the same key is refused by the constraint itself.
+    if (sql.answers_id) return postgres::refusal_of({"23505", std::string(sql.unique_key), "key taken"});
+    return make_error("the INSERT produced rows");  // cannot happen; never report it as success
   }
-  auto row = statement->step();
-  if (!row) return make_error(row.error());
-  if (*row) return make_error("the INSERT produced rows");  // cannot happen; never report it as success
   return std::string(kAddedText<Record>);
+}
+
+// Runs `command(Session&)` on the local file, its lock held for the call.
+template <class Command>
+auto on_file(DbConnection& db, Command command) {
+  auto lock = db.lock();
+  sqlite::Session session(lock.get());
+  return command(static_cast<Session&>(session));
 }
 
 }  // namespace
 
-Result<std::vector<Article>> get_articles(DbConnection& db) { return list_records<Article>(db); }
-Result<std::string> add_article(DbConnection& db, const Article& article) { return add_record(db, article); }
+Result<std::vector<Article>> get_articles(Session& session) { return list_records<Article>(session); }
+Result<std::vector<Achat>> get_achats(Session& session) { return list_records<Achat>(session); }
+Result<std::vector<Ecriture>> get_ecritures(Session& session) { return list_records<Ecriture>(session); }
 
-Result<core::WrittenJson> get_articles_json(DbConnection& db) { return list_records_json<Article>(db); }
-Result<core::WrittenJson> get_achats_json(DbConnection& db) { return list_records_json<Achat>(db); }
-Result<core::WrittenJson> get_ecritures_json(DbConnection& db) { return list_records_json<Ecriture>(db); }
+Result<core::WrittenJson> get_articles_json(Session& session) { return list_records_json<Article>(session); }
+Result<core::WrittenJson> get_achats_json(Session& session) { return list_records_json<Achat>(session); }
+Result<core::WrittenJson> get_ecritures_json(Session& session) { return list_records_json<Ecriture>(session); }
 
-Result<std::vector<Achat>> get_achats(DbConnection& db) { return list_records<Achat>(db); }
-Result<std::string> add_achat(DbConnection& db, const Achat& achat) { return add_record(db, achat); }
+Result<std::string> add_article(Session& session, const Article& article) { return add_record(session, article); }
+Result<std::string> add_achat(Session& session, const Achat& achat) { return add_record(session, achat); }
+Result<std::string> add_ecriture(Session& session, const Ecriture& ecriture) {
+  return add_record(session, ecriture);
+}
 
-Result<std::vector<Ecriture>> get_ecritures(DbConnection& db) { return list_records<Ecriture>(db); }
-Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture) { return add_record(db, ecriture); }
+Result<std::vector<Article>> get_articles(DbConnection& db) {
+  return on_file(db, [](Session& session) { return get_articles(session); });
+}
+Result<std::vector<Achat>> get_achats(DbConnection& db) {
+  return on_file(db, [](Session& session) { return get_achats(session); });
+}
+Result<std::vector<Ecriture>> get_ecritures(DbConnection& db) {
+  return on_file(db, [](Session& session) { return get_ecritures(session); });
+}
+Result<core::WrittenJson> get_articles_json(DbConnection& db) {
+  return on_file(db, [](Session& session) { return get_articles_json(session); });
+}
+Result<core::WrittenJson> get_achats_json(DbConnection& db) {
+  return on_file(db, [](Session& session) { return get_achats_json(session); });
+}
+Result<core::WrittenJson> get_ecritures_json(DbConnection& db) {
+  return on_file(db, [](Session& session) { return get_ecritures_json(session); });
+}
+Result<std::string> add_article(DbConnection& db, const Article& article) {
+  return on_file(db, [&](Session& session) { return add_article(session, article); });
+}
+Result<std::string> add_achat(DbConnection& db, const Achat& achat) {
+  return on_file(db, [&](Session& session) { return add_achat(session, achat); });
+}
+Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture) {
+  return on_file(db, [&](Session& session) { return add_ecriture(session, ecriture); });
+}
 
 }  // namespace store

@@ -1,7 +1,6 @@
 #include "store/row_reader.h"
 
-#include <limits>
-#include <string_view>
+#include <string>
 
 #include "core/utf8.h"
 
@@ -9,33 +8,44 @@ namespace store {
 
 namespace {
 
-const char* storage_class_name(int type) {
-  switch (type) {
-    case SQLITE_NULL: return "Null";
-    case SQLITE_INTEGER: return "Integer";
-    case SQLITE_FLOAT: return "Real";
-    case SQLITE_TEXT: return "Text";
-    default: return "Blob";
+const char* storage_class_name(Kind kind) {
+  switch (kind) {
+    case Kind::null: return "Null";
+    case Kind::integer: return "Integer";
+    case Kind::real: return "Real";
+    case Kind::text: return "Text";
+    case Kind::blob: break;
   }
+  return "Blob";
 }
 
-Error invalid_column_type(sqlite3_stmt* stmt, int index) {
-  const char* name = sqlite3_column_name(stmt, index);
-  return make_error(std::string("Invalid column type ") + storage_class_name(sqlite3_column_type(stmt, index)) +
-                    " at index: " + std::to_string(index) + ", name: " + (name != nullptr ? name : ""));
+Kind kind_of(int type) {
+  switch (type) {
+    case SQLITE_NULL: return Kind::null;
+    case SQLITE_INTEGER: return Kind::integer;
+    case SQLITE_FLOAT: return Kind::real;
+    case SQLITE_TEXT: return Kind::text;
+    default: return Kind::blob;
+  }
 }
 
 }  // namespace
 
-Result<void> read_column(sqlite3_stmt* stmt, int index, std::string& out) {
-  auto text = read_text_view(stmt, index);
-  if (!text) return make_error(text.error());
-  out.assign(*text);
-  return {};
+Error invalid_column_type(Kind kind, int index, std::string_view name) {
+  return make_error(std::string("Invalid column type ") + storage_class_name(kind) +
+                    " at index: " + std::to_string(index) + ", name: " + std::string(name));
+}
+
+Error integer_out_of_range(std::int64_t value, int index) {
+  return make_error("Integer " + std::to_string(value) + " out of range at index " + std::to_string(index));
 }
 
 Result<std::string_view> read_text_view(sqlite3_stmt* stmt, int index) {
-  if (sqlite3_column_type(stmt, index) != SQLITE_TEXT) return invalid_column_type(stmt, index);
+  const int type = sqlite3_column_type(stmt, index);
+  if (type != SQLITE_TEXT) {
+    const char* name = sqlite3_column_name(stmt, index);
+    return invalid_column_type(kind_of(type), index, name != nullptr ? name : "");
+  }
   // Ask for the bytes before their count, as SQLite requires.
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
   const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, index));
@@ -44,37 +54,6 @@ Result<std::string_view> read_text_view(sqlite3_stmt* stmt, int index) {
     return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " + *problem);
   }
   return text;
-}
-
-Result<void> read_column(sqlite3_stmt* stmt, int index, std::int32_t& out) {
-  if (sqlite3_column_type(stmt, index) != SQLITE_INTEGER) return invalid_column_type(stmt, index);
-  const sqlite3_int64 value = sqlite3_column_int64(stmt, index);
-  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    return make_error("Integer " + std::to_string(value) + " out of range at index " + std::to_string(index));
-  }
-  out = static_cast<std::int32_t>(value);
-  return {};
-}
-
-Result<void> read_column(sqlite3_stmt* stmt, int index, std::optional<std::int32_t>& out) {
-  if (sqlite3_column_type(stmt, index) == SQLITE_NULL) {
-    out.reset();
-    return {};
-  }
-  std::int32_t value = 0;
-  auto read = read_column(stmt, index, value);
-  if (!read) return read;
-  out = value;
-  return {};
-}
-
-Result<void> read_column(sqlite3_stmt* stmt, int index, double& out) {
-  const int type = sqlite3_column_type(stmt, index);
-  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return invalid_column_type(stmt, index);
-  // An INTEGER arrives when a whole amount was stored as text "1500".
-  out = type == SQLITE_INTEGER ? static_cast<double>(sqlite3_column_int64(stmt, index))
-                               : sqlite3_column_double(stmt, index);
-  return {};
 }
 
 }  // namespace store

@@ -1,37 +1,31 @@
-// Reading one stored value of the current result row into a record field.
-//
-// Rows written outside the program can hold anything; a value that does not
-// fit its field is refused with one of these texts:
+// The local file's refusals for a stored value that does not fit its record
+// field, as the books have always worded them:
 //   "Invalid column type <Null|Integer|Real|Text|Blob> at index: <i>, name: <column>"
 //   "Integer <value> out of range at index <i>"
 //   "Conversion error from type Text at index: <i>, <what is wrong with the UTF-8>"
+// Rows written outside the program can hold anything; store/record_cells.h
+// reads the record lists with these texts.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "core/result.h"
+#include "store/session.h"
 
 namespace store {
 
-// Text: TEXT that is valid UTF-8.
-Result<void> read_column(sqlite3_stmt* stmt, int index, std::string& out);
+// The value at `index` (column `name`) has storage class `kind`, which its
+// field does not take.
+Error invalid_column_type(Kind kind, int index, std::string_view name);
 
-// The same, as a view of SQLite's own bytes, valid until the statement
-// moves on (for writing a row straight into JSON text without a copy).
+// The INTEGER `value` at `index` is beyond the signed 32-bit range.
+Error integer_out_of_range(std::int64_t value, int index);
+
+// TEXT that is valid UTF-8, as a view of SQLite's own bytes, valid until
+// the statement moves on.
 Result<std::string_view> read_text_view(sqlite3_stmt* stmt, int index);
-
-// 32-bit integer: INTEGER within the signed 32-bit range.
-Result<void> read_column(sqlite3_stmt* stmt, int index, std::int32_t& out);
-
-// Optional 32-bit integer: NULL, or as above.
-Result<void> read_column(sqlite3_stmt* stmt, int index, std::optional<std::int32_t>& out);
-
-// 64-bit floating point: REAL, or INTEGER converted.
-Result<void> read_column(sqlite3_stmt* stmt, int index, double& out);
 
 }  // namespace store

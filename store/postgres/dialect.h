@@ -66,8 +66,9 @@ inline constexpr std::string_view kMayMigrate =
 inline constexpr std::string_view kSchemaLock = "SELECT pg_advisory_xact_lock(7406202617)";
 
 // The record commands. Lists come in id order (PostgreSQL has no storage
-// order). An add whose unique key is taken inserts no row and draws no id:
-// the identity's next value is only taken for a row the WHERE lets through.
+// order). An add answers the new row's id; one whose unique key is taken
+// inserts no row, answers none and draws no id: the identity's next value
+// is only taken for a row the WHERE lets through.
 template <class Record>
 struct RecordSql;
 
@@ -78,7 +79,8 @@ struct RecordSql<Article> {
   static constexpr std::string_view kInsert =
       "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie)\n"
       "SELECT $1::text, $2::text, $3::integer, $4::integer, $5::double precision, $6::text\n"
-      "WHERE NOT EXISTS (SELECT 1 FROM articles WHERE code = $1::text)";
+      "WHERE NOT EXISTS (SELECT 1 FROM articles WHERE code = $1::text)\n"
+      "RETURNING id";
   static constexpr std::string_view kUniqueKey = "articles_code_key";
 };
 
@@ -89,7 +91,8 @@ struct RecordSql<Achat> {
   static constexpr std::string_view kInsert =
       "INSERT INTO achats (date, fournisseur, reference, montant, statut)\n"
       "SELECT $1::text, $2::text, $3::text, $4::double precision, $5::text\n"
-      "WHERE NOT EXISTS (SELECT 1 FROM achats WHERE reference = $3::text)";
+      "WHERE NOT EXISTS (SELECT 1 FROM achats WHERE reference = $3::text)\n"
+      "RETURNING id";
   static constexpr std::string_view kUniqueKey = "achats_reference_key";
 };
 
@@ -99,7 +102,8 @@ struct RecordSql<Ecriture> {
       "SELECT id, date, compte, libelle, debit, credit, piece FROM ecritures ORDER BY id";
   static constexpr std::string_view kInsert =
       "INSERT INTO ecritures (date, compte, libelle, debit, credit, piece)\n"
-      "VALUES ($1::text, $2::text, $3::text, $4::double precision, $5::double precision, $6::text)";
+      "VALUES ($1::text, $2::text, $3::text, $4::double precision, $5::double precision, $6::text)\n"
+      "RETURNING id";
   static constexpr std::string_view kUniqueKey = "";
 };
 

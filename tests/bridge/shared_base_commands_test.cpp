@@ -17,7 +17,6 @@
 #include "store/migration.h"
 #include "store/open_books.h"
 #include "store/postgres/connection.h"
-#include "tests/store/password_thief.h"
 
 namespace {
 
@@ -105,40 +104,30 @@ TEST_F(SharedBaseCommandsTest, TestAnswersSuccessOrAFrenchRefusal) {
   }
 }
 
-TEST_F(SharedBaseCommandsTest, CopyFillsAnEmptyServerOnceAndRefusesTheSecondTime) {
-  store::Article article;
-  article.code = "RIZ-25";
-  article.nom = "Riz 25 kg";
-  ASSERT_TRUE(state_.find<store::OpenBooks>()->records().add_article(article).ok());
-  auto first = call("copier_vers_serveur", fields(database_));
-  ASSERT_TRUE(first.ok()) << first.error();
-  EXPECT_NE(first->get<std::string>().find("copiées sur le serveur"), std::string::npos);
-  auto second = call("copier_vers_serveur", fields(database_));
-  ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error().find("ERROR"), std::string::npos) << second.error();
+// Every command that reaches a server reads the dialog's fields first and
+// refuses with the first that does not do, before connecting, storing or
+// restarting.
+TEST_F(SharedBaseCommandsTest, EveryServerCommandRefusesMissingFieldsFirst) {
+  Json no_user = fields(database_);
+  no_user.erase("utilisateur");
+  for (const char* command : {"tester_base_partagee", "utiliser_base_partagee", "preparer_serveur",
+                              "copier_vers_serveur"}) {
+    SCOPED_TRACE(command);
+    auto refused = call(command, no_user);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Indiquez l'utilisateur.");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / store::kEngineChoiceFile));
   EXPECT_EQ(restarts_, 0);
 }
 
-// Over the network the dialog asks for verified TLS unless the user opts
-// out: a loopback server that refuses TLS and asks for the password in the
-// clear gets it only then, and the refusal says how to opt out.
-TEST_F(SharedBaseCommandsTest, TestingAServerWithoutTlsSendsNoPasswordUnlessTheUserOptsOut) {
-  store_test::PasswordThief thief;
-  Json args{{"hote", "127.0.0.1"}, {"port", thief.port()}, {"base", "tamarel"}, {"utilisateur", "awa"},
-            {"mot_de_passe", "secret-du-poste"}};
-  auto refused = call("tester_base_partagee", args);
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().rfind("Le serveur 127.0.0.1 n'accepte pas les connexions chiffrées (TLS)", 0), 0u)
-      << refused.error();
-  for (const std::string& heard : thief.heard()) EXPECT_EQ(heard.find("password:"), std::string::npos);
-
-  args["connexion_non_verifiee"] = true;
-  EXPECT_FALSE(call("tester_base_partagee", args).ok());
-  const auto heard = thief.heard();
-  EXPECT_NE(std::find(heard.begin(), heard.end(), "password:secret-du-poste"), heard.end());
-
-  args["connexion_non_verifiee"] = false;
-  args["certificat_ca"] = (dir_ / "absente.pem").string();
+// A CA file the dialog names must exist and be readable: refused before
+// any connection otherwise. (The TLS workflow itself is tested in
+// tests/store/shared_books_workflow_test.cpp.)
+TEST_F(SharedBaseCommandsTest, AMissingCaFileIsRefusedBeforeConnecting) {
+  Json args{{"hote", "127.0.0.1"}, {"port", 1}, {"base", "tamarel"}, {"utilisateur", "awa"},
+            {"mot_de_passe", "secret-du-poste"}, {"connexion_non_verifiee", false},
+            {"certificat_ca", (dir_ / "absente.pem").string()}};
   auto no_ca = call("tester_base_partagee", args);
   ASSERT_FALSE(no_ca.ok());
   EXPECT_EQ(no_ca.error(), "Le fichier de l'autorité de certification « " + (dir_ / "absente.pem").string() +
@@ -160,33 +149,13 @@ TEST_F(SharedBaseCommandsTest, TheDialogSaysWhichProtectionIsInUse) {
   store::EngineChoice remote = stored;
   remote.host = "compta.local";
   bridge::StateRegistry on_server;
-  on_server.emplace<store::OpenBooks>(store::OpenBooks::shared(nullptr, nullptr, remote));
+  on_server.emplace<store::OpenBooks>(store::OpenBooks::shared(nullptr, remote));
   auto active = (*table_.find("get_base_active"))(bridge::CommandCall{"get_base_active", Json::object(), on_server});
   ASSERT_TRUE(active.ok());
   EXPECT_EQ((*active)["connexion_non_verifiee"], true);
   EXPECT_EQ((*active)["securite"],
             "Connexion non vérifiée (réseau local de confiance) : chiffrée seulement si le serveur le propose, sans "
             "vérifier son identité ; le mot de passe peut circuler en clair.");
-}
-
-// The administrator's button: the empty database gets its schema and the
-// workstations' role its rights, again harmlessly on a second press, and
-// nothing is stored or restarted.
-TEST_F(SharedBaseCommandsTest, PreparingTheServerMigratesItAsItsOwner) {
-  for (int press = 0; press < 2; ++press) {
-    auto prepared = call("preparer_serveur", fields(database_));
-    ASSERT_TRUE(prepared.ok()) << prepared.error();
-    EXPECT_EQ(prepared->get<std::string>().rfind("Le serveur est prêt", 0), 0u) << prepared->get<std::string>();
-  }
-  auto server = store::postgres::Connection::open("host=" + socket_folder() + " user=tamarel dbname=" + database_);
-  ASSERT_TRUE(server.ok());
-  EXPECT_EQ(std::string(server->query("SELECT version FROM tamarel_schema")->text(0, 0)),
-            std::to_string(store::latest_schema_version()));
-  EXPECT_EQ(std::string(server->query("SELECT has_table_privilege('tamarel_poste', 'ecritures', 'INSERT') AND NOT "
-                                      "has_table_privilege('tamarel_poste', 'ecritures', 'TRUNCATE')")->text(0, 0)),
-            "t");
-  EXPECT_FALSE(fs::exists(dir_ / store::kEngineChoiceFile));
-  EXPECT_EQ(restarts_, 0);
 }
 
 TEST_F(SharedBaseCommandsTest, UsingTheServerStoresTheChoiceAndRestartsOnlyWhenItAnswers) {

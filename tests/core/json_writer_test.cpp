@@ -18,7 +18,10 @@ namespace {
 
 TEST(JsonWriter, NumbersAndStringsMatchJsonsOwnDump) {
   const double numbers[] = {0.0, -0.0, 1500.0, 0.1, 125.5, 1e15, 1e16, 1e21, 1e-5, 1.5e-7, 123456789.125,
-                            -2.5, DBL_MAX, DBL_MIN, 9007199254740992.0, 1.0 / 3, std::nan(""), INFINITY};
+                            -2.5, DBL_MAX, DBL_MIN, 9007199254740992.0, 1.0 / 3, std::nan(""), INFINITY,
+                            // whole numbers on both sides of 10^15, where the text changes form
+                            1.0, -1.0, -1500.0, 4194304.0, 999999999999999.0, -999999999999999.0, -1e15,
+                            1000000000000001.0, 999999999999999.5, -INFINITY};
   for (double number : numbers) {
     std::string out;
     core::append_json_double(out, number);
@@ -32,6 +35,16 @@ TEST(JsonWriter, NumbersAndStringsMatchJsonsOwnDump) {
     std::string out;
     core::append_json_double(out, number);
     ASSERT_EQ(out, Json(number).dump()) << bits;
+  }
+  // Whole amounts up to 2^53, the books' range, and their halves.
+  std::uniform_int_distribution<std::int64_t> francs(-9007199254740992, 9007199254740992);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t whole = francs(random) >> (i % 40);
+    for (double number : {static_cast<double>(whole), whole / 2.0}) {
+      std::string out;
+      core::append_json_double(out, number);
+      ASSERT_EQ(out, Json(number).dump()) << whole;
+    }
   }
   const std::string texts[] = {"", "plain", "quote \" and \\ slash /", "tab\tnew\nline\rret\bback\fform",
                                std::string("nul \0 one \x01 us \x1f del \x7f", sizeof "nul \0 one \x01 us \x1f del \x7f" - 1), "é ü 日本 😀"};

@@ -11,7 +11,7 @@
 #include "store/database.h"
 #include "store/postgres/error_sentence.h"
 #include "store/postgres/migration.h"
-#include "store/postgres/record_store.h"
+#include "store/postgres/session.h"
 #include "store/postgres/transaction.h"
 #include "temp_dir.h"
 
@@ -110,7 +110,7 @@ TEST_F(Postgres, ADatabaseFromANewerVersionIsRefusedUntouched) {
 // The steps written for PostgreSQL give the same data as SQLite's: the
 // chart of accounts, row for row, and the journals.
 TEST_F(Postgres, TheStepsGiveTheSameChartOfAccountsAsOnSqlite) {
-  ASSERT_TRUE(pg::open_record_store(schema_->conninfo()).ok());
+  ASSERT_TRUE(pg::Session::open(schema_->conninfo()).ok());
   store_test::TempDir dir;
   ASSERT_TRUE(store::open_database(dir.file("tamarel.db")).ok());
   store_test::RawDb sqlite(dir.file("tamarel.db"));
@@ -209,87 +209,13 @@ TEST_F(Postgres, FailuresBecomeFrenchSentencesKeepingTheirSqlstate) {
 
   for (const std::string& conninfo : {std::string("host=/nonexistent-tamarel-socket user=tamarel dbname=postgres"),
                                       server_ + " dbname=absente_tamarel", std::string("not a connection string")}) {
-    auto refused = pg::open_record_store(conninfo);
+    auto refused = pg::Session::open(conninfo);
     ASSERT_FALSE(refused.ok()) << conninfo;
     EXPECT_EQ(refused.error(),
               "Le serveur de base de données est injoignable ou a refusé la connexion : vérifiez l'adresse, le port, "
               "la base, l'utilisateur et le mot de passe.")
         << conninfo;
   }
-}
-
-// Rows another tool wrote (a NOT NULL dropped, a value out of the record's
-// range) fail the whole list with a French sentence, and the store goes on.
-TEST_F(Postgres, ValuesWrittenOutsideTheProgramFailTheWholeList) {
-  auto store = pg::open_record_store(schema_->conninfo()).value();
-  ASSERT_TRUE(store->add_achat({std::nullopt, "d", "f", "r1", 1, "s"}).ok());
-  auto tool = schema_->connect();
-  ASSERT_TRUE(tool.exec("ALTER TABLE achats ALTER COLUMN statut DROP NOT NULL; "
-                        "INSERT INTO achats (date, fournisseur, reference, montant, statut) "
-                        "VALUES ('d', 'f', 'r2', 1, NULL)").ok());
-  EXPECT_EQ(store->get_achats().error(), "La base de données contient une valeur vide dans la colonne « statut » (ligne 2).");
-  EXPECT_EQ(store->get_achats_json().error(), store->get_achats().error());
-
-  ASSERT_TRUE(tool.exec("ALTER TABLE articles ALTER COLUMN quantite TYPE bigint; "
-                        "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
-                        "VALUES ('B', 'n', 5000000000, 1, 1, 'c')").ok());
-  EXPECT_EQ(store->get_articles().error(),
-            "La base de données contient une valeur qui n'est pas un entier sur 32 bits dans la colonne « quantite » "
-            "(ligne 1).");
-  EXPECT_TRUE(store->add_ecriture({std::nullopt, "d", "c", "l", 1, 0, "p"}).ok());
-}
-
-// The server ends the store's session (a restart, an administrator): the
-// command that meets it fails with a French sentence and stores nothing;
-// the next command connects again and works.
-TEST_F(Postgres, ALostSessionFailsOneCommandThenTheStoreConnectsAgain) {
-  auto store = pg::open_record_store(schema_->conninfo()).value();
-  ASSERT_TRUE(store->add_article({std::nullopt, "A-1", "n", 1, 1, 1, "c"}).ok());
-  auto admin = schema_->connect();
-  auto ended = admin.query("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
-                           "WHERE pid <> pg_backend_pid() AND application_name = '" + schema_->name() + "'");
-  ASSERT_TRUE(ended.ok()) << ended.error().message;
-  ASSERT_EQ(ended->text(0, 0), "1");
-
-  auto failed = store->add_article({std::nullopt, "A-2", "n", 1, 1, 1, "c"});
-  ASSERT_FALSE(failed.ok());
-  EXPECT_TRUE(failed.error() == "La connexion au serveur de base de données a été perdue." ||
-              failed.error() == "Le serveur de base de données s'arrête ou a interrompu l'opération.")
-      << failed.error();
-  auto articles = store->get_articles();
-  ASSERT_TRUE(articles.ok()) << articles.error();
-  EXPECT_EQ(articles->size(), 1u);
-  EXPECT_TRUE(store->add_article({std::nullopt, "A-2", "n", 1, 1, 1, "c"}).ok());
-}
-
-// Workstations adding at once: every distinct code is stored once, each
-// taken code is refused with the sentence, whichever check catches it.
-TEST_F(Postgres, WorkstationsAddingTheSameCodesAtOnceStoreEachOnce) {
-  ASSERT_TRUE(pg::open_record_store(schema_->conninfo()).ok());  // the tables, before the race
-  constexpr int kStations = 4;
-  constexpr int kCodes = 100;
-  std::vector<int> stored(kStations, 0);
-  std::vector<std::string> other_errors(kStations);
-  std::vector<std::thread> stations;
-  for (int s = 0; s < kStations; ++s) {
-    stations.emplace_back([&, s] {
-      auto store = pg::open_record_store(schema_->conninfo());
-      if (!store) { other_errors[s] = store.error(); return; }
-      for (int code = 0; code < kCodes; ++code) {
-        auto added = (*store)->add_article({std::nullopt, "C-" + std::to_string(code), "n", 1, 1, 1, "c"});
-        if (added) ++stored[s];
-        else if (added.error() != "Un article porte déjà ce code.") other_errors[s] = added.error();
-      }
-    });
-  }
-  for (auto& station : stations) station.join();
-  int total = 0;
-  for (int s = 0; s < kStations; ++s) {
-    total += stored[s];
-    EXPECT_EQ(other_errors[s], "");
-  }
-  EXPECT_EQ(total, kCodes);
-  EXPECT_EQ(value("SELECT count(DISTINCT code) FROM articles"), std::to_string(kCodes));
 }
 
 }  // namespace

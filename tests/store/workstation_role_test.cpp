@@ -18,9 +18,9 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/postgres/error_sentence.h"
 #include "store/postgres/migration.h"
-#include "store/postgres/record_store.h"
 #include "store/postgres/server_setup.h"
 #include "store/postgres/session.h"
+#include "store/record_commands.h"
 #include "temp_dir.h"
 #include "trade/commands.h"
 
@@ -114,11 +114,8 @@ class WorkstationRole : public ::testing::Test {
   // validated and collected, a voucher validated and reversed. Answers the
   // article's id.
   std::int64_t work(store::Session& session) {
-    auto records = pg::open_record_store(roles_->workstation());
-    EXPECT_TRUE(records.ok()) << records.error();
-    if (!records) return 0;
-    EXPECT_TRUE((*records)->add_article({std::nullopt, "MAR-1", "Marchandise", 5, 1, 1000, "Divers"}).ok());
-    const std::int64_t article = (*records)->get_articles().value().back().id.value();
+    EXPECT_TRUE(store::add_article(session, {std::nullopt, "MAR-1", "Marchandise", 5, 1, 1000, "Divers"}).ok());
+    const std::int64_t article = store::get_articles(session).value().back().id.value();
     const Json bought = run(session, "add_achat_detaille", {{"achat", {{"date", "2025-03-01"}, {"fournisseur", "Diallo"},
         {"reference", "F-1"}, {"lignes", Json::array({{{"article", article}, {"quantite", 10}, {"prix_unitaire", 1000}}})}}}});
     run(session, "recevoir_achat", {{"id", bought["achat"]["id"]}});
