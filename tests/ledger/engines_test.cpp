@@ -12,6 +12,7 @@
 #include "exemple.h"
 #include "ledger/books.h"
 #include "ledger/chain.h"
+#include "tests/test_seed.h"
 
 namespace ledger_test {
 namespace {
@@ -222,7 +223,9 @@ TEST_P(BothEngines, RandomVouchersKeepTheBalanceAtZeroAndTheNumbersGapless) {
   const int vouchers = 1000;
   // The file need not be safe on disk for this test (as in property_test).
   if (!postgres()) ASSERT_TRUE(session().exec("PRAGMA synchronous = OFF").ok());
-  std::mt19937 random(20251215);
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
   const char* journals[] = {"AC", "VT", "BQ", "CA", "OD"};
   const char* accounts[] = {"6011", "4011", "5211", "5711", "7011", "4111", "4452"};
   std::vector<std::int64_t> drafts;
