@@ -8,7 +8,13 @@
 # with add_test() set their TIMEOUT themselves.
 include(GoogleTest)
 
-set(TAMAREL_TEST_TIMEOUT 60 CACHE STRING "Seconds a test case may run unless its folder allows more")
+# Twice the longest case seen on a loaded two-core machine, and twice that
+# again under the sanitizers, which run everything slower.
+if(TAMAREL_SANITIZE)
+  set(TAMAREL_TEST_TIMEOUT 240)  # seconds a test case may run unless its folder allows more
+else()
+  set(TAMAREL_TEST_TIMEOUT 120)  # seconds a test case may run unless its folder allows more
+endif()
 
 # Wraps GoogleTest's own function, which CMake keeps as _gtest_discover_tests.
 function(gtest_discover_tests target)

@@ -36,7 +36,7 @@ inline std::string read_all(int fd) {
 // `limit` is killed (SIGKILL) and its status returned, so a hung child never
 // holds the test: the caller's checks of the status report it. -1 when
 // `child` is no child of this process.
-inline int wait_for(pid_t child, std::chrono::seconds limit = std::chrono::seconds(120)) {
+inline int wait_for(pid_t child, std::chrono::seconds limit = std::chrono::seconds(250)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   for (;;) {
