@@ -8,8 +8,8 @@
 # with add_test() set their TIMEOUT themselves.
 include(GoogleTest)
 
-# Twice the longest case seen on a loaded two-core machine, and twice that
-# again under the sanitizers, which run everything slower.
+# Well above the longest case without a limit of its own (about 25 s on a
+# loaded two-core machine), doubled under the sanitizers, which run slower.
 if(TAMAREL_SANITIZE)
   set(TAMAREL_TEST_TIMEOUT 240)  # seconds a test case may run unless its folder allows more
 else()
