@@ -3,9 +3,15 @@
 # loopback update server at 127.0.0.1, made once at configure time into
 # <build>/e2e-update/, plus server.json, which tells the tests where they are.
 # Sets TAMAREL_TEST_PUBKEY (the Base64 of the public key file's text, as the
-# updater takes it), TAMAREL_TEST_MANIFEST_URL and TAMAREL_TEST_CA_FILE.
-# Nothing here is used by the shipped program.
-set(TAMAREL_E2E_UPDATE_PORT 38443 CACHE STRING "Port of the end-to-end tests' loopback update server")
+# updater takes it), TAMAREL_TEST_MANIFEST_URL, TAMAREL_TEST_MANIFEST_VARIABLE
+# and TAMAREL_TEST_CA_FILE. Nothing here is used by the shipped program.
+#
+# The loopback server listens on whatever port is free when a test starts
+# (a fixed port may be taken, and a server that cannot listen stalls the
+# test), so the test copies read their manifest URL at run time from the
+# environment variable TAMAREL_TEST_MANIFEST_VARIABLE names, which the test
+# sets. The compiled-in URL is only the fallback of a copy started without
+# it: port 9 (discard), where nothing answers.
 
 find_program(MINISIGN_PROGRAM minisign REQUIRED)
 find_program(OPENSSL_PROGRAM openssl REQUIRED)
@@ -29,11 +35,13 @@ execute_process(
   WORKING_DIRECTORY ${test_update_dir} OUTPUT_VARIABLE TAMAREL_TEST_PUBKEY
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-set(TAMAREL_TEST_MANIFEST_URL "https://127.0.0.1:${TAMAREL_E2E_UPDATE_PORT}/updates/latest.json")
+set(TAMAREL_TEST_MANIFEST_PATH /updates/latest.json)
+set(TAMAREL_TEST_MANIFEST_URL "https://127.0.0.1:9${TAMAREL_TEST_MANIFEST_PATH}")
+set(TAMAREL_TEST_MANIFEST_VARIABLE TAMAREL_TEST_MANIFEST_URL)
 set(TAMAREL_TEST_CA_FILE ${test_update_dir}/server.crt)
 file(WRITE ${test_update_dir}/server.json "{
-  \"port\": ${TAMAREL_E2E_UPDATE_PORT},
-  \"manifestUrl\": \"${TAMAREL_TEST_MANIFEST_URL}\",
+  \"manifestPath\": \"${TAMAREL_TEST_MANIFEST_PATH}\",
+  \"manifestUrlVariable\": \"${TAMAREL_TEST_MANIFEST_VARIABLE}\",
   \"certificate\": \"${test_update_dir}/server.crt\",
   \"certificateKey\": \"${test_update_dir}/server.key\",
   \"minisignKey\": \"${test_update_dir}/minisign.key\"

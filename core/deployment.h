@@ -9,7 +9,11 @@
 // copy costs one small object file and a link, not a second build of the
 // whole tree. Each executable links exactly one set of values; like every
 // other setting they are compiled in, and the shipped program reads nothing
-// at run time.
+// at run time. The one exception is compiled into the test copies alone
+// (TAMAREL_MANIFEST_URL_VARIABLE): their manifest URL comes from that
+// environment variable when it is set, so that their loopback server can
+// listen on any free port; the key and the certificate they trust stay
+// compiled in.
 #pragma once
 
 #include <optional>

@@ -9,6 +9,9 @@ root=$(pwd)
 build=${1:-build-windows}
 shift || true
 started=$(date +%s)
+# Nothing under wine may hang the run: each step has a limit (seconds), and
+# the tests' own limit covers the whole suite.
+WINDOWS_TEST_SECONDS=${WINDOWS_TEST_SECONDS:-900}
 
 # The compiler cache, where the machine has one (see the Makefile).
 launcher=()
@@ -69,16 +72,21 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-wineboot -i >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
+timeout --kill-after=10 300 wineboot -i >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
 # Let the first start settle, then start the task scheduler service, which
 # Windows always runs and a fresh prefix does not (schtasks cannot connect).
-wineserver -w
-wine net start schedule >>"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
+timeout 120 wineserver -w || { echo "run-windows-tests: the fresh prefix did not settle" >&2; exit 1; }
+timeout --kill-after=10 120 wine net start schedule >>"$scratch/wineboot.log" 2>&1 ||
+  { cat "$scratch/wineboot.log"; exit 1; }
 prefixed=$(date +%s)
 
 status=0
-wine "$build/tamarel_windows_tests.exe" --gtest_color=no "$@" 2> >(grep -v -E 'wine32|multiarch|dpkg --add-architecture|apt-get install wine32' >&2) || status=$?
-wineserver -w
+timeout --kill-after=10 "$WINDOWS_TEST_SECONDS" wine "$build/tamarel_windows_tests.exe" --gtest_color=no "$@" \
+  2> >(grep -v -E 'wine32|multiarch|dpkg --add-architecture|apt-get install wine32' >&2) || status=$?
+[ "$status" -ne 124 ] || echo "run-windows-tests: stopped after $WINDOWS_TEST_SECONDS s" >&2
+# What the tests left running is ended with the prefix (cleanup) if it
+# does not end by itself.
+timeout 60 wineserver -w || true
 finished=$(date +%s)
 echo "Windows tests: build $((built - started)) s, wine prefix $((prefixed - built)) s," \
   "tests $((finished - prefixed)) s, total $((finished - started)) s"

@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "core/money.h"
+#include "tests/test_seed.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ TEST(JsonWriter, NumbersAndStringsMatchJsonsOwnDump) {
     core::append_json_double(out, number);
     EXPECT_EQ(out, Json(number).dump()) << number;
   }
-  std::mt19937_64 random(7);
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 random(seed);
   for (int i = 0; i < 20000; ++i) {
     std::uint64_t bits = random();
     double number;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "core/data_directory.h"
@@ -46,6 +47,18 @@ TEST(AppSettings, PointTheUpdaterAtTheDeploymentHost) {
   EXPECT_EQ(u.endpoints[0].path, "/updates/latest.json");
   EXPECT_EQ(u.windows_install_mode, "passive");
   EXPECT_TRUE(u.installer_args.empty());
+}
+
+// The self-update's test copies take their manifest URL from this variable;
+// the shipped values must never listen to it.
+TEST(AppSettings, IgnoreTheTestCopiesManifestVariable) {
+  ::setenv("TAMAREL_TEST_MANIFEST_URL", "https://127.0.0.1:9/elsewhere.json", 1);
+  auto settings = make_app_settings();
+  ::unsetenv("TAMAREL_TEST_MANIFEST_URL");
+  ASSERT_TRUE(settings) << settings.error();
+  ASSERT_EQ(settings->updates.endpoints.size(), 1u);
+  EXPECT_NE(settings->updates.endpoints[0].host, "127.0.0.1");
+  EXPECT_EQ(settings->updates.endpoints[0].path, "/updates/latest.json");
 }
 
 TEST(AppSettings, OpenScopeAcceptsOnlyWebMailAndPhoneTargets) {

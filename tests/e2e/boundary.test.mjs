@@ -14,6 +14,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, tempDir, waitForPage } from './lib/app.mjs';
+import { listenOnLoopback, manifestEnvironment, updateDeployment } from './lib/updateDeployment.mjs';
 
 const BUILD = dirname(resolve(process.env.TAMAREL_BINARY ?? 'build/tamarel'));
 
@@ -268,7 +269,7 @@ describe('the page boundary', () => {
 });
 
 describe('the updater against a hostile server', () => {
-  const CONFIG = JSON.parse(readFileSync(join(BUILD, 'e2e-update', 'server.json'), 'utf8'));
+  const CONFIG = updateDeployment();
   const binary = join(BUILD, 'tamarel-update-page');
   let app;
   let server;
@@ -302,8 +303,8 @@ describe('the updater against a hostile server', () => {
         pump();
       },
     );
-    await new Promise((done) => server.listen(CONFIG.port, '127.0.0.1', done));
-    app = await launch({ binary });
+    const origin = await listenOnLoopback(server);
+    app = await launch({ binary, env: manifestEnvironment(CONFIG, origin) });
     await waitForPage(app.driver);
   });
   after(async () => {

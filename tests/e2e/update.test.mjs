@@ -2,9 +2,11 @@
 // server: the page's card (test copy tamarel-update-page, built-in prompt
 // off) and the core's own question box (tamarel-update-prompt, prompt on).
 //
-// Both copies are built beside tamarel with a manifest URL on 127.0.0.1, a
-// test minisign key and a test certificate made when the build was
-// configured; <build>/e2e-update/server.json says where those are. Packages
+// Both copies are built beside tamarel with a test minisign key and a test
+// certificate made when the build was configured; <build>/e2e-update/
+// server.json says where those are. The server listens on a port the system
+// picks, and each launch hands its address to the copy in the environment
+// (lib/updateDeployment.mjs). Packages
 // are signed here with the test key. Neither copy runs what an update would
 // run: their launcher records each command, with the SHA-256 of every file
 // it names, in $TMPDIR/launcher-calls.jsonl and answers the exit code written
@@ -23,10 +25,11 @@ import { fileURLToPath } from 'node:url';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
+import { listenOnLoopback, manifestEnvironment, updateDeployment } from './lib/updateDeployment.mjs';
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
 const BUILD = dirname(resolve(process.env.TAMAREL_BINARY ?? 'build/tamarel'));
-const CONFIG = JSON.parse(readFileSync(join(BUILD, 'e2e-update', 'server.json'), 'utf8'));
+const CONFIG = updateDeployment();
 const PAGE_FLOW_BINARY = join(BUILD, 'tamarel-update-page');
 const PROMPT_FLOW_BINARY = join(BUILD, 'tamarel-update-prompt');
 
@@ -39,6 +42,9 @@ const QUESTION_TITLE = 'A new version of Tamarel is available! ';
 const PLATFORM = `linux-${process.arch === 'arm64' ? 'aarch64' : 'x86_64'}`;
 const PACKAGE_SIZE = 4 * 1024 * 1024;
 const PIECE = 64 * 1024;
+// Hooks have no time limit of their own (node --test's --test-timeout is
+// the tests'): one that hangs fails instead.
+const HOOK_LIMIT = { timeout: 120000 };
 
 // Signed as a release signs: the trusted comment names the product, the
 // version, the platform and the file (README, "Updates on Linux").
@@ -80,15 +86,15 @@ function signedPackages(folder) {
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 /**
- * The update server on the port the test copies were built with.
- * `offer`: true answers the manifest of 1.0.2, false answers 204. `package`
+ * The update server, on a free loopback port; `env` is what a launch of a
+ * test copy needs to ask it. `offer`: true answers the manifest of 1.0.2, false answers 204. `package`
  * names the package of `packages` that the manifest offers and the server
  * sends, in pieces; with `holdHalfway` set, the server stops at exactly half
  * of it until `release()` is called. `packageRequests` counts the package's
  * requests.
  */
 async function startUpdateServer(packages) {
-  const origin = `https://127.0.0.1:${CONFIG.port}`;
+  let origin;
   const server = {
     offer: true,
     package: 'deb',
@@ -136,7 +142,7 @@ async function startUpdateServer(packages) {
   const https = createServer(
     { cert: readFileSync(CONFIG.certificate), key: readFileSync(CONFIG.certificateKey) },
     (request, response) => {
-      if (request.url === '/updates/latest.json') {
+      if (request.url === CONFIG.manifestPath) {
         server.manifestRequests += 1;
         server.lastManifestRequestAt = Date.now();
         if (!server.offer) return response.writeHead(204).end();
@@ -150,10 +156,8 @@ async function startUpdateServer(packages) {
       response.writeHead(404).end();
     },
   );
-  await new Promise((done, fail) => {
-    https.once('error', fail);
-    https.listen(CONFIG.port, '127.0.0.1', done);
-  });
+  origin = await listenOnLoopback(https);
+  server.env = manifestEnvironment(CONFIG, origin);
   server.stop = () => {
     server.release();
     https.closeAllConnections();
@@ -280,20 +284,20 @@ describe('self-update', () => {
   before(async () => {
     packages = signedPackages(packageFolder);
     server = await startUpdateServer(packages);
-  });
+  }, HOOK_LIMIT);
   after(async () => {
     await server?.stop();
     rmSync(packageFolder, { recursive: true, force: true });
-  });
+  }, HOOK_LIMIT);
 
   describe('the update card (built-in prompt off)', () => {
     let app;
     before(async () => {
       server.offer = true;
-      app = await launch({ binary: PAGE_FLOW_BINARY });
+      app = await launch({ binary: PAGE_FLOW_BINARY, env: server.env });
       await waitForPage(app.driver);
-    });
-    after(() => app?.quit());
+    }, HOOK_LIMIT);
+    after(() => app?.quit(), HOOK_LIMIT);
 
     test('appears with the version and notes once the page checks, 3 s after load', async () => {
       const { driver } = app;
@@ -347,19 +351,19 @@ describe('self-update', () => {
       // dismissed (pkexec's 126).
       updaterTemp = tempDir('updater-tmp');
       writeFileSync(join(updaterTemp, 'launcher-exit-code'), '126');
-      app = await launch({ binary: PAGE_FLOW_BINARY, env: { TMPDIR: updaterTemp } });
+      app = await launch({ binary: PAGE_FLOW_BINARY, env: { ...server.env, TMPDIR: updaterTemp } });
       await waitForPage(app.driver);
       // Two page loads, two checks that found the update.
       await waitForCard(app.driver);
       await app.driver.navigate().refresh();
       await waitForPage(app.driver);
-    });
+    }, HOOK_LIMIT);
     after(async () => {
       server.holdHalfway = false;
       server.release();
       await app?.quit();
       rmSync(updaterTemp, { recursive: true, force: true });
-    });
+    }, HOOK_LIMIT);
 
     test('one download: 50 % at half, the dpkg command, then the error box; the buttons work again', async () => {
       const { driver } = app;
@@ -433,7 +437,7 @@ describe('self-update', () => {
       server.holdHalfway = false;
       const folder = tempDir('updater-tmp');
       writeFileSync(join(folder, 'launcher-exit-code'), String(exitCode));
-      const app = await launch({ binary: PAGE_FLOW_BINARY, env: { TMPDIR: folder } });
+      const app = await launch({ binary: PAGE_FLOW_BINARY, env: { ...server.env, TMPDIR: folder } });
       await waitForPage(app.driver);
       await waitForCard(app.driver);
       await recordStatuses(app.driver);
@@ -496,7 +500,7 @@ describe('self-update', () => {
     test('with nothing newer, neither the card nor any box appears', async () => {
       server.offer = false;
       const before = server.manifestRequests;
-      const app = await launch({ binary: PROMPT_FLOW_BINARY });
+      const app = await launch({ binary: PROMPT_FLOW_BINARY, env: server.env });
       try {
         const { driver } = app;
         await waitForPage(driver);
@@ -526,7 +530,7 @@ describe('self-update', () => {
       // The counterpart of the test above: the window list does see a box.
       server.offer = true;
       const before = server.manifestRequests;
-      const app = await launch({ binary: PROMPT_FLOW_BINARY });
+      const app = await launch({ binary: PROMPT_FLOW_BINARY, env: server.env });
       try {
         const { driver } = app;
         await waitForPage(driver);

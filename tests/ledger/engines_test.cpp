@@ -12,6 +12,7 @@
 #include "exemple.h"
 #include "ledger/books.h"
 #include "ledger/chain.h"
+#include "tests/test_seed.h"
 
 namespace ledger_test {
 namespace {

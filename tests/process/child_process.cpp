@@ -1,6 +1,8 @@
 #include "tests/process/child_process.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,12 +70,23 @@ std::optional<Exit> Child::wait(std::chrono::milliseconds limit) {
   return exit_;
 }
 
-std::string Child::stderr_text() {
+std::string Child::stderr_text(std::chrono::milliseconds limit) {
   std::string text;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(stderr_fd_, buffer, sizeof buffer)) > 0) text.append(buffer, n);
-  return text;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{stderr_fd_, POLLIN, 0};
+    const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      text += "\n[standard error still open after " + std::to_string(limit.count()) + " ms]";
+      return text;
+    }
+    const ssize_t n = read(stderr_fd_, buffer, sizeof buffer);
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 std::filesystem::path make_temp_dir(const std::string& prefix) {

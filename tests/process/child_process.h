@@ -33,8 +33,10 @@ class Child {
   // Waits up to `limit` for the child to end; nothing if it still runs.
   std::optional<Exit> wait(std::chrono::milliseconds limit);
 
-  // All the child wrote to standard error (read until it closed the pipe).
-  std::string stderr_text();
+  // All the child wrote to standard error, read until it closes the pipe or
+  // for at most `limit` while it keeps running (a note then ends the text),
+  // so a failure's report never waits on a child that hangs.
+  std::string stderr_text(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
  private:
   pid_t pid_ = -1;

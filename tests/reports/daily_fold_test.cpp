@@ -18,6 +18,7 @@
 #include "store/migration.h"
 #include "store/schema.h"
 #include "tests/reports/books_fixture.h"
+#include "tests/test_seed.h"
 
 using namespace reports;
 using ledger::cloturer_exercice;
@@ -77,7 +78,9 @@ using DailyFold = BooksFixture;
 
 TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
   std::vector<const char*> accounts = {"1013", "4011", "4111", "422", "4431", "4452", "5211", "6011", "6222", "7011"};
-  std::mt19937_64 random(1303);
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 random(seed);
   std::uniform_int_distribution<Amount> amount(1, 5'000'000);
   std::uniform_int_distribution<int> day(1, 28), month(1, 12), action(0, 9);
   std::vector<std::int64_t> drafts;

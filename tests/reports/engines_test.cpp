@@ -24,6 +24,7 @@
 #include "store/record_commands.h"
 #include "tests/ledger/fixture.h"
 #include "tests/reports/exemple_fixture.h"
+#include "tests/test_seed.h"
 #include "trade/commands.h"
 
 using Amount = std::int64_t;
@@ -357,7 +358,9 @@ TEST_P(Statements, ClosingALossGoesTo139) {
 // and the grand livre closes each account on its balance.
 TEST_P(Statements, BalanceIsThePlainSumOfTheLines) {
   std::vector<const char*> accounts = {"1013", "4011", "4111", "422", "4431", "4452", "5211", "6011", "6222", "7011"};
-  std::mt19937_64 random(2718);
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 random(seed);
   // Amounts up to 2^40 francs: a total read back through a lossy text or
   // a float of the wrong width would not come out to the franc.
   std::uniform_int_distribution<Amount> amount(1, Amount{1} << 40);

@@ -9,6 +9,7 @@
 #include "reports/layout.h"
 #include "reports/statements.h"
 #include "tests/reports/exemple_fixture.h"
+#include "tests/test_seed.h"
 
 using namespace reports;
 using core::Fcfa;
@@ -166,7 +167,9 @@ TEST(Statements, RandomBalancedJournalsKeepTheInvariants) {
                             "6581", "6611", "6711", "6813", "6971", "7011", "7021", "7061", "7071", "7181",
                             "7221", "7341", "7581", "7711", "7811", "7871", "7911", "7971", "8121", "8221",
                             "8341", "8411", "8511", "8611", "8711", "8811", "8911"};
-  std::mt19937_64 random(20250131);
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 random(seed);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(accounts) - 1);
   std::uniform_int_distribution<Amount> amount(1, 50'000'000);
   for (int journal = 0; journal < 300; ++journal) {

@@ -1,6 +1,7 @@
 // Small helpers for tests that fork processes working on one database file.
 #pragma once
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,10 +32,23 @@ inline std::string read_all(int fd) {
   return text;
 }
 
-// Waits for `child` and returns its wait status.
-inline int wait_for(pid_t child) {
+// Waits for `child` and returns its wait status. A child still running after
+// `limit` is killed (SIGKILL) and its status returned, so a hung child never
+// holds the test: the caller's checks of the status report it. -1 when
+// `child` is no child of this process.
+inline int wait_for(pid_t child, std::chrono::seconds limit = std::chrono::seconds(250)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return status;
+    if (done == -1 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
   while (waitpid(child, &status, 0) == -1) {
+    if (errno != EINTR) return -1;
   }
   return status;
 }

@@ -15,6 +15,7 @@
 #include "store/postgres/session.h"
 #include "tests/store/child_process.h"
 #include "tests/store/pg_schema.h"
+#include "tests/test_seed.h"
 #include "trade/cmup.h"
 #include "trade/commands.h"
 
@@ -95,7 +96,7 @@ void one_round(store::Session& db, const std::string& who, int round, std::mt199
 }
 
 // Child body: once started, runs its rounds, then reports its tally.
-[[noreturn]] void trade_many(const std::string& conninfo, int p, int start_fd, int report_fd) {
+[[noreturn]] void trade_many(const std::string& conninfo, int p, unsigned seed, int start_fd, int report_fd) {
   auto session = store::postgres::Session::open(conninfo);
   if (!session) {
     write_all(report_fd, "r0 0 0 0 0 1 " + session.error());
@@ -104,7 +105,7 @@ void one_round(store::Session& db, const std::string& who, int round, std::mt199
   write_all(report_fd, "r");
   char go;
   (void)!read(start_fd, &go, 1);
-  std::mt19937 random(1000 + p);
+  std::mt19937 random(seed + static_cast<unsigned>(p));
   Tally tally;
   for (int round = 0; round < kRounds; ++round) one_round(**session, "W" + std::to_string(p), round, random, tally);
   write_all(report_fd, tally.text());
@@ -145,6 +146,10 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
   }
   ASSERT_EQ(rows(conninfo, "SELECT string_agg(id::text, ',' ORDER BY id) FROM articles"), std::vector<std::string>{"1,2,3"});
 
+  // Each workstation draws from seed + its number; the interleaving of the
+  // four is the system's, so a seed replays what each one tried.
+  const unsigned seed = test_support::test_seed();  // TAMAREL_TEST_SEED replays a failure
+  SCOPED_TRACE("seed " + std::to_string(seed));
   int start[2];
   ASSERT_EQ(pipe(start), 0);
   pid_t children[kWorkstations];
@@ -157,7 +162,7 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
     if (children[p] == 0) {
       close(start[1]);
       close(report[0]);
-      trade_many(conninfo, p, start[0], report[1]);
+      trade_many(conninfo, p, seed, start[0], report[1]);
     }
     close(report[1]);
     reports[p] = report[0];

@@ -78,21 +78,30 @@ export async function launch({ binary, workdir, dataHome, env = {} } = {}) {
   workdir ??= tempDir('work');
   dataHome ??= tempDir('data');
   const cacheHome = tempDir('cache');
-  const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
-    cwd: workdir,
-    env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: cacheHome, ...env },
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
+  // WebKitWebDriver takes its port on the command line, so the port is one
+  // that was free a moment ago; should another program take it first, the
+  // driver exits at once and a fresh port is tried.
+  let port;
+  let driverProcess;
   let driverErrors = '';
-  driverProcess.stderr.on('data', (chunk) => {
-    driverErrors += chunk;
-  });
-  try {
-    await waitForDriver(port, driverProcess);
-  } catch (error) {
-    await stopProcess(driverProcess);
-    throw new Error(`${error.message}\n${driverErrors}`);
+  for (let attempt = 1; ; attempt += 1) {
+    port = await freePort();
+    driverErrors = '';
+    driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+      cwd: workdir,
+      env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: cacheHome, ...env },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    driverProcess.stderr.on('data', (chunk) => {
+      driverErrors += chunk;
+    });
+    try {
+      await waitForDriver(port, driverProcess);
+      break;
+    } catch (error) {
+      await stopProcess(driverProcess);
+      if (driverProcess.exitCode === null || attempt === 3) throw new Error(`${error.message}\n${driverErrors}`);
+    }
   }
 
   let driver;

@@ -1,11 +1,7 @@
-import { useState } from 'preact/hooks';
-import { AmountCell } from './AmountCell.jsx';
-import { DraftBalance } from './DraftBalance.jsx';
+import { BrouillardRow } from './BrouillardRow.jsx';
 import { ListError } from './ListError.jsx';
-import { invokeCommand } from '../bridge/ipc.js';
-import { formatDate } from '../format/format.js';
-import { validationReadiness } from '../ledger/balance.js';
-import { saveErrorMessage } from '../records/saveErrors.js';
+import { emptyDraftsText, validateButtonText } from '../ledger/draftTexts.js';
+import { useDraftActions } from '../ledger/useDraftActions.js';
 
 /**
  * The "Brouillard": the draft vouchers with their balance; each can be
@@ -14,52 +10,19 @@ import { saveErrorMessage } from '../records/saveErrors.js';
  * `onEdit(piece)` and `onChanged(message)` (after a deletion or validation).
  */
 export function BrouillardList({ drafts, onEdit, onChanged }) {
-  const [chosen, setChosen] = useState(() => new Set());
-  const [confirming, setConfirming] = useState(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState(null);
-  const ready = drafts.pieces.filter((piece) => validationReadiness(piece).ok);
-  const selected = ready.filter((piece) => chosen.has(piece.id));
-
-  const toggle = (id) => setChosen((current) => {
-    const next = new Set(current);
-    if (next.has(id)) next.delete(id);
-    else next.add(id);
-    return next;
-  });
-  const toggleAll = () => setChosen(selected.length === ready.length ? new Set() : new Set(ready.map((p) => p.id)));
-  const run = async (work) => {
-    setBusy(true);
-    setError(null);
-    try {
-      await work();
-    } catch (failure) {
-      setError(saveErrorMessage(failure));
-    }
-    setBusy(false);
-  };
-  const validate = () => run(async () => {
-    const done = await invokeCommand('valider_pieces', { ids: selected.map((p) => p.id) });
-    setChosen(new Set());
-    const numbers = (Array.isArray(done) ? done : []).map((p) => p.numero).join(', ');
-    onChanged(`Pièces validées : ${numbers}.`);
-  });
-  const remove = (piece) => run(async () => {
-    await invokeCommand('delete_piece', { id: piece.id });
-    setConfirming(null);
-    onChanged('Brouillon supprimé.');
-  });
+  const actions = useDraftActions(drafts.pieces, onChanged);
+  const { ready, selected, busy } = actions;
 
   if (drafts.status === 'error') return <ListError what="le brouillard" error={drafts.error} />;
   return (
     <div class="brouillard">
       <div class="list-toolbar">
-        <button type="button" class="btn btn-success" disabled={busy || selected.length === 0} onClick={validate}>
-          Valider la sélection{selected.length > 0 ? ` (${selected.length})` : ''}
+        <button type="button" class="btn btn-success" disabled={busy || selected.length === 0} onClick={actions.validate}>
+          {validateButtonText(selected.length)}
         </button>
         <span class="list-toolbar-note">Seules les pièces équilibrées peuvent être validées ; une pièce validée est définitive.</span>
       </div>
-      {error && <p class="form-error" role="alert">{error}</p>}
+      {actions.error && <p class="form-error" role="alert">{actions.error}</p>}
       <div class="table-scroll">
         <table class="table brouillard-table">
           <thead>
@@ -68,9 +31,9 @@ export function BrouillardList({ drafts, onEdit, onChanged }) {
                 <input
                   type="checkbox"
                   aria-label="Sélectionner toutes les pièces équilibrées"
-                  checked={ready.length > 0 && selected.length === ready.length}
+                  checked={actions.allChosen}
                   disabled={ready.length === 0}
-                  onChange={toggleAll}
+                  onChange={actions.toggleAll}
                 />
               </th>
               <th>Date</th>
@@ -86,46 +49,22 @@ export function BrouillardList({ drafts, onEdit, onChanged }) {
           <tbody>
             {drafts.pieces.length === 0 && (
               <tr class="table-empty">
-                <td colSpan={9}>{drafts.status === 'loading' ? 'Chargement...' : 'Aucune pièce au brouillard.'}</td>
+                <td colSpan={9}>{emptyDraftsText(drafts.status)}</td>
               </tr>
             )}
-            {drafts.pieces.map((piece) => {
-              const readiness = validationReadiness(piece);
-              const label = piece.reference || `n° ${piece.id}`;
-              return (
-                <tr key={piece.id} data-piece={piece.id}>
-                  <td>
-                    <input
-                      type="checkbox"
-                      aria-label={`Sélectionner la pièce ${label}`}
-                      title={readiness.reason ?? undefined}
-                      disabled={!readiness.ok}
-                      checked={readiness.ok && chosen.has(piece.id)}
-                      onChange={() => toggle(piece.id)}
-                    />
-                  </td>
-                  <td>{formatDate(piece.date)}</td>
-                  <td>{piece.journal}</td>
-                  <td>{piece.reference}</td>
-                  <td>{piece.libelle}</td>
-                  <AmountCell amount={piece.total_debit} />
-                  <AmountCell amount={piece.total_credit} />
-                  <DraftBalance piece={piece} readiness={readiness} />
-                  <td>
-                    <div class="row-actions">
-                      <button type="button" class="btn btn-small" onClick={() => onEdit(piece)}>Modifier</button>
-                      {confirming === piece.id ? (
-                        <button type="button" class="btn btn-small btn-danger" disabled={busy} onClick={() => remove(piece)}>
-                          Confirmer la suppression
-                        </button>
-                      ) : (
-                        <button type="button" class="btn btn-small" onClick={() => setConfirming(piece.id)}>Supprimer</button>
-                      )}
-                    </div>
-                  </td>
-                </tr>
-              );
-            })}
+            {drafts.pieces.map((piece) => (
+              <BrouillardRow
+                key={piece.id}
+                piece={piece}
+                chosen={actions.isChosen(piece)}
+                confirming={actions.confirming === piece.id}
+                busy={busy}
+                onToggle={() => actions.toggle(piece.id)}
+                onEdit={() => onEdit(piece)}
+                onConfirm={() => actions.confirm(piece.id)}
+                onRemove={() => actions.remove(piece)}
+              />
+            ))}
           </tbody>
         </table>
       </div>

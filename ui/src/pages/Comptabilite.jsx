@@ -1,21 +1,18 @@
 import { useState } from 'preact/hooks';
 import { FilePlus } from 'lucide-preact';
-import { BrouillardList } from './BrouillardList.jsx';
+import { BrouillardPanel } from './BrouillardPanel.jsx';
 import { ChartOfAccounts } from './ChartOfAccounts.jsx';
 import { EcritureDialog } from './EcritureDialog.jsx';
-import { ExportCsvButton } from './ExportCsvButton.jsx';
-import { JournalCheck } from './JournalCheck.jsx';
-import { JournalFilters } from './JournalFilters.jsx';
-import { JournalTable } from './JournalTable.jsx';
+import { JournalPanel } from './JournalPanel.jsx';
+import { Notice } from './Notice.jsx';
 import { PageHeader } from './PageHeader.jsx';
 import { PieceEditor } from './PieceEditor.jsx';
-import { PlanComptable } from './PlanComptable.jsx';
+import { PlanPanel } from './PlanPanel.jsx';
 import { ReverseDialog } from './ReverseDialog.jsx';
 import { TabBar } from './TabBar.jsx';
-import { emptyFilters, filtersToQuery } from '../ledger/journalQuery.js';
-import { useDraftList } from '../ledger/useDraftList.js';
-import { usePiecePages } from '../ledger/usePiecePages.js';
-import { useRecordList } from '../records/useRecordList.js';
+import { draftTabLabel } from '../ledger/draftTexts.js';
+import { accountAddedNotice, reversedNotice, savedNotice } from '../ledger/ledgerNotices.js';
+import { useComptabilite } from '../ledger/useComptabilite.js';
 
 /**
  * The page of "/comptabilite": the chart's classes, then three views: the
@@ -27,23 +24,11 @@ import { useRecordList } from '../records/useRecordList.js';
  */
 export function Comptabilite() {
   const [tab, setTab] = useState('journal');
-  const [filters, setFilters] = useState(emptyFilters);
   const [editing, setEditing] = useState(null); // null, { piece: null } for a new voucher, or { piece }
   const [reversing, setReversing] = useState(null);
   const [lineDialog, setLineDialog] = useState(false);
-  const [notice, setNotice] = useState(null);
-  // The journal asks first: the core answers in turn, and its page is what the user waits for.
-  const query = filtersToQuery(filters);
-  const pages = usePiecePages(query.query ?? null);
-  const drafts = useDraftList();
-  const comptes = useRecordList('get_comptes');
-
-  const changed = (message) => {
-    setNotice(message);
-    pages.reload();
-    drafts.reload();
-  };
-  const draftCount = drafts.pieces.length + (drafts.hasMore ? '+' : '');
+  const books = useComptabilite();
+  const { drafts, comptes, notice, setNotice, changed } = books;
 
   return (
     <div>
@@ -68,44 +53,31 @@ export function Comptabilite() {
         }}
         tabs={[
           { id: 'journal', label: 'Journal' },
-          { id: 'brouillard', label: drafts.status === 'ready' ? `Brouillard (${draftCount})` : 'Brouillard' },
+          { id: 'brouillard', label: draftTabLabel(drafts) },
           { id: 'plan', label: 'Plan comptable' },
         ]}
       />
-      {notice && (
-        <p class="notice" role="status">
-          {notice}
-          <button type="button" class="link-button" aria-label="Fermer le message" onClick={() => setNotice(null)}>×</button>
-        </p>
-      )}
+      {notice && <Notice text={notice} onClose={() => setNotice(null)} />}
       {tab === 'journal' && (
-        <div class="card" role="tabpanel" id="panel-journal" aria-labelledby="tab-journal">
-          <h3 class="card-title">Journal général</h3>
-          <ExportCsvButton liste="ecritures" />
-          <JournalCheck />
-          <JournalFilters filters={filters} onApply={setFilters} />
-          {query.error ? <p class="form-error" role="alert">{query.error}</p> : (
-            <JournalTable pages={pages} onReverse={setReversing} />
-          )}
-        </div>
+        <JournalPanel
+          filters={books.filters}
+          onFilter={books.setFilters}
+          queryError={books.queryError}
+          pages={books.pages}
+          onReverse={setReversing}
+        />
       )}
       {tab === 'brouillard' && (
-        <div class="card" role="tabpanel" id="panel-brouillard" aria-labelledby="tab-brouillard">
-          <h3 class="card-title">Brouillard</h3>
-          <BrouillardList drafts={drafts} onEdit={(piece) => setEditing({ piece })} onChanged={changed} />
-        </div>
+        <BrouillardPanel drafts={drafts} onEdit={(piece) => setEditing({ piece })} onChanged={changed} />
       )}
       {tab === 'plan' && (
-        <div class="card" role="tabpanel" id="panel-plan" aria-labelledby="tab-plan">
-          <h3 class="card-title">Plan comptable</h3>
-          <PlanComptable
-            comptes={comptes}
-            onAdded={(compte) => {
-              setNotice(`Compte ${compte.numero} ajouté au plan.`);
-              comptes.reload();
-            }}
-          />
-        </div>
+        <PlanPanel
+          comptes={comptes}
+          onAdded={(compte) => {
+            setNotice(accountAddedNotice(compte));
+            comptes.reload();
+          }}
+        />
       )}
       {editing && (
         <PieceEditor
@@ -114,7 +86,7 @@ export function Comptabilite() {
           onClose={() => setEditing(null)}
           onSaved={(stored) => {
             setEditing(null);
-            changed(`Pièce ${stored?.reference || ''} enregistrée au brouillard.`.replace('  ', ' '));
+            changed(savedNotice(stored));
           }}
         />
       )}
@@ -124,7 +96,7 @@ export function Comptabilite() {
           onClose={() => setReversing(null)}
           onDone={(reversal) => {
             setReversing(null);
-            changed(`Pièce ${reversing.numero} contre-passée par ${reversal?.numero}.`);
+            changed(reversedNotice(reversing, reversal));
           }}
         />
       )}
