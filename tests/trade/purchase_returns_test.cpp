@@ -91,7 +91,8 @@ TEST_F(PurchaseReturns, PartThenTheRestGiveBackExactlyThePurchase) {
   // The purchases journal shows each return on its date, and nets to zero.
   auto journal = [&] {
     auto lock = db_->lock();
-    return reports::get_journal_achats(lock.get(), {{"du", "2025-01-01"}, {"au", "2025-01-31"}});
+    store::sqlite::Session session(lock.get());
+    return reports::any_engine::get_journal_achats(session, {{"du", "2025-01-01"}, {"au", "2025-01-31"}});
   }();
   ASSERT_TRUE(journal.ok()) << journal.error();
   std::vector<std::pair<std::string, std::int64_t>> rows;
