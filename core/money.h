@@ -48,6 +48,20 @@ class Fcfa {
     if (product < -kMax || product > kMax) return std::nullopt;
     return Fcfa(static_cast<std::int64_t>(product));
   }
+  // The amount times `numerator` / `denominator`, rounded to the franc,
+  // halves away from zero: a rate (times_ratio(1800, 10000) is 18 %) or a
+  // mean (a value shared over a quantity: times_ratio(1, quantity)).
+  // `denominator` must be positive. The product is exact before the
+  // division; nothing when the result would leave [-kMax, kMax]; never wraps.
+  constexpr std::optional<Fcfa> times_ratio(std::int64_t numerator, std::int64_t denominator) const {
+    if (denominator <= 0) return std::nullopt;
+    const __int128 product = static_cast<__int128>(francs_) * numerator;
+    const __int128 magnitude = product < 0 ? -product : product;
+    __int128 quotient = magnitude / denominator;
+    if (2 * (magnitude % denominator) >= denominator) ++quotient;
+    if (quotient > kMax) return std::nullopt;
+    return Fcfa(static_cast<std::int64_t>(product < 0 ? -quotient : quotient));
+  }
 
   constexpr bool is_zero() const { return francs_ == 0; }
   constexpr bool is_negative() const { return francs_ < 0; }

@@ -48,7 +48,7 @@ Result<bool> Query::next() {
           value);
     }
     auto rows = session_->query(sql_, params);
-    if (!rows) return make_error(rows.error());
+    if (!rows) return rows.failure();
     rows_ = std::move(rows).value();
   }
   return rows_->next();
@@ -57,18 +57,18 @@ Result<bool> Query::next() {
 Result<void> Query::run() {
   for (;;) {
     auto row = next();
-    if (!row) return make_error(row.error());
+    if (!row) return row.failure();
     if (!*row) return {};
   }
 }
 
 Result<std::int64_t> Query::inserted_id() {
   auto row = next();
-  if (!row) return make_error(row.error());
+  if (!row) return row.failure();
   if (!*row) return make_error("La ligne ajoutée n'a pas d'identifiant.");
   const std::int64_t id = integer(0);
   // Run to the end, so the statement is done with its table.
-  if (auto rest = next(); !rest) return make_error(rest.error());
+  if (auto rest = next(); !rest) return rest.failure();
   return id;
 }
 
@@ -98,7 +98,7 @@ Result<core::Fcfa> Query::amount(int column) const {
 
 Result<bool> exists(Session& session, std::string_view sql, std::initializer_list<Param> params) {
   auto found = query_one<bool>(session, sql, params, [](Query&) { return true; });
-  if (!found) return make_error(found.error());
+  if (!found) return found.failure();
   return found->has_value();
 }
 

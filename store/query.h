@@ -100,7 +100,7 @@ Result<std::optional<T>> query_one(Session& session, std::string_view sql, std::
   Query query(session, sql);
   for (const Param& param : params) std::visit([&](const auto& value) { query.bind(value); }, param);
   auto row = query.next();
-  if (!row) return make_error(row.error());
+  if (!row) return row.failure();
   if (!*row) return std::optional<T>();
   return std::optional<T>(read(query));
 }
@@ -113,7 +113,7 @@ Result<void> for_each_row(Session& session, std::string_view sql, std::initializ
   for (const Param& param : params) std::visit([&](const auto& value) { query.bind(value); }, param);
   for (;;) {
     auto row = query.next();
-    if (!row) return make_error(row.error());
+    if (!row) return row.failure();
     if (!*row) return {};
     if (auto done = each(query); !done) return done;
   }

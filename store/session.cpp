@@ -4,17 +4,17 @@ namespace store {
 
 Result<void> Session::exec(std::string_view sql, std::initializer_list<Param> params) {
   auto rows = query(sql, params);
-  if (!rows) return make_error(rows.error());
+  if (!rows) return rows.failure();
   while (true) {
     auto more = (*rows)->next();
-    if (!more) return make_error(more.error());
+    if (!more) return more.failure();
     if (!*more) return {};
   }
 }
 
 Result<Transaction> Transaction::begin(Session& session) {
   auto nested = session.begin();
-  if (!nested) return make_error(nested.error());
+  if (!nested) return nested.failure();
   return Transaction(session, *nested);
 }
 

@@ -12,20 +12,20 @@
 #include <cstdint>
 
 #include "core/result.h"
-#include "trade/francs.h"
+#include "trade/amounts.h"
 
 namespace trade {
 
 struct StockPosition {
   std::int64_t quantite = 0;
-  Francs cmup = 0;
+  Fcfa cmup;
   bool operator==(const StockPosition&) const = default;
 };
 
 // After an entry of `quantite` units at `cout_unitaire`. A stock that was
 // empty (or negative, from quantities typed before movements existed) takes
 // the entry's cost as its CMUP. Fails beyond 2^53 or for a quantity ≤ 0.
-Result<StockPosition> after_entry(StockPosition stock, std::int64_t quantite, Francs cout_unitaire);
+Result<StockPosition> after_entry(StockPosition stock, std::int64_t quantite, Fcfa cout_unitaire);
 
 // After an exit of `quantite` units at the CMUP. Fails, in French, when the
 // stock holds fewer units; `article` names the article in that sentence.
@@ -34,7 +34,7 @@ Result<StockPosition> after_exit(StockPosition stock, std::int64_t quantite, con
 // After `quantite` units go back to the supplier at `cout_unitaire`: the
 // remaining value (q × CMUP − returned × cost) spread over the remaining
 // units, never below 0. When nothing remains, the CMUP stays as it was.
-Result<StockPosition> after_return(StockPosition stock, std::int64_t quantite, Francs cout_unitaire,
+Result<StockPosition> after_return(StockPosition stock, std::int64_t quantite, Fcfa cout_unitaire,
                                    const std::string& article);
 
 }  // namespace trade

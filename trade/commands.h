@@ -15,30 +15,23 @@
 //   enregistrer_inventaire {date, comptages: [{article, quantite}]}
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/json.h"
 #include "core/result.h"
-#include "store/database.h"
 #include "store/session.h"
 
 namespace trade {
 
-// A command on any engine.
+// A command on either engine: the local file's session (its connection's
+// lock held by the caller) or the server's.
 using SessionCommand = Result<Json> (*)(store::Session& db, const Json& args);
-// The same on the local file: it takes the connection's lock for the whole
-// call and runs the command over a SQLite session.
-using Command = Result<Json> (*)(store::DbConnection& db, const Json& args);
 
 // Every trade command with its name, in the order of the list above, then
 // verifier_journal: the books' check with `stocks_incoherents`
 // ([{article, code, quantite, mouvements}]; `ok` false when not empty).
 const std::vector<std::pair<std::string, SessionCommand>>& session_commands();
-
-// The trade commands of the list above on the local file (the tests' way in).
-const std::vector<std::pair<std::string, Command>>& commands();
 
 }  // namespace trade

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/result.h"
-#include "trade/francs.h"
 #include "trade/tva.h"
 
 namespace trade {
@@ -16,13 +15,13 @@ namespace trade {
 struct DocumentLine {
   std::int64_t article = 0;  // articles.id
   std::int64_t quantite = 0;
-  Francs prix_unitaire = 0;
+  Fcfa prix_unitaire;
 };
 
 struct DocumentTotals {
-  Francs hors_taxe = 0;
-  Francs tva = 0;
-  Francs toutes_taxes = 0;
+  Fcfa hors_taxe;
+  Fcfa tva;
+  Fcfa toutes_taxes;
   bool operator==(const DocumentTotals&) const = default;
 };
 

@@ -19,7 +19,7 @@ Result<void> lock_articles(store::Session& db, std::vector<std::int64_t> article
   std::sort(articles.begin(), articles.end());
   articles.erase(std::unique(articles.begin(), articles.end()), articles.end());
   for (const std::int64_t id : articles) {
-    if (auto locked = db.exec(sql, {id}); !locked) return make_error(locked.error());
+    if (auto locked = db.exec(sql, {id}); !locked) return locked.failure();
   }
   return {};
 }

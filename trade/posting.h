@@ -8,18 +8,23 @@
 
 #include "core/result.h"
 #include "store/session.h"
-#include "trade/voucher_draft.h"
+#include "ledger/piece.h"
 
 namespace trade {
 
 struct PostedVoucher {
   std::int64_t id = 0;  // pieces.id; 0 when the document was worth nothing and nothing was posted
   std::string numero;   // "AC-2025-0001"
+
+  // The value of a column that refers to the voucher (pieces.id): NULL when
+  // nothing was posted, which the foreign keys of both engines accept.
+  store::Param reference() const { return id == 0 ? store::Param(nullptr) : store::Param(id); }
 };
 
 // Records and validates `voucher` through the ledger. Fails with the
-// ledger's French sentence; the caller's transaction is then rolled back.
-Result<PostedVoucher> post_voucher(store::Session& db, const VoucherDraft& voucher);
+// ledger's French sentence (its kind kept: a conflict stays one); the
+// caller's transaction is then rolled back.
+Result<PostedVoucher> post_voucher(store::Session& db, const ledger::Piece& voucher);
 
 // Adds the sub-account `numero` "intitule" to the chart through the ledger.
 Result<void> add_sub_account(store::Session& db, const std::string& numero, const std::string& intitule);

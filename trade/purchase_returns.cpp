@@ -1,14 +1,16 @@
 #include "trade/purchase_returns.h"
 
-#include "trade/args.h"
-#include "trade/locks.h"
+#include "core/arguments.h"
+#include "store/query.h"
 #include "trade/document_lines.h"
+#include "trade/locks.h"
 #include "trade/posting.h"
-#include "trade/query.h"
 #include "trade/stock.h"
 #include "trade/vouchers.h"
 
 namespace trade {
+
+namespace args = core::args;
 
 namespace {
 
@@ -20,9 +22,9 @@ struct LineLeft {
 
 Result<std::vector<LineLeft>> lines_left(store::Session& db, std::int64_t achat) {
   auto lines = load_document_lines(db, "achat_lignes", "achat", achat);
-  if (!lines) return make_error(lines.error());
+  if (!lines) return lines.failure();
   auto returned = returned_per_line(db, achat, lines->size());
-  if (!returned) return make_error(returned.error());
+  if (!returned) return returned.failure();
   std::vector<LineLeft> left;
   for (std::size_t i = 0; i < lines->size(); ++i) left.push_back({(*lines)[i], (*lines)[i].quantite - (*returned)[i]});
   return left;
@@ -45,11 +47,11 @@ Result<void> take_asked(store::Session& db, const std::vector<LineLeft>& lines, 
                         const Json& asked, const std::string& where, const std::string& reference) {
   if (!asked.is_object()) return make_error(where + "une ligne de retour s'écrit {article, quantite}.");
   auto ref = args::member(asked, "article", where + "l'article");
-  if (!ref) return make_error(ref.error());
+  if (!ref) return ref.failure();
   auto article = find_article(db, **ref);
-  if (!article) return make_error(where + article.error());
+  if (!article) return make_error(where + article.error(), article.failure().kind);
   auto field = args::member(asked, "quantite", where + "la quantité");
-  if (!field) return make_error(field.error());
+  if (!field) return field.failure();
   auto quantite = args::integer(**field, where + "la quantité");
   if (!quantite || *quantite <= 0) return make_error(where + "la quantité doit être un entier positif.");
   bool in_purchase = false;
@@ -80,7 +82,7 @@ Result<std::vector<std::int64_t>> units_to_return(store::Session& db, const std:
     if (!asked->is_array() || asked->empty()) return make_error("Indiquez au moins une ligne à retourner.");
     for (std::size_t i = 0; i < asked->size(); ++i) {
       const std::string where = "Ligne " + std::to_string(i + 1) + " : ";
-      if (auto ok = take_asked(db, lines, take, (*asked)[i], where, reference); !ok) return make_error(ok.error());
+      if (auto ok = take_asked(db, lines, take, (*asked)[i], where, reference); !ok) return ok.failure();
     }
   }
   for (std::int64_t n : take) {
@@ -91,50 +93,58 @@ Result<std::vector<std::int64_t>> units_to_return(store::Session& db, const std:
 
 // Σ excluding tax and Σ TVA of the returns already recorded.
 Result<DocumentTotals> returned_so_far(store::Session& db, std::int64_t achat) {
-  auto query = Query::prepare(db, "SELECT coalesce(sum(total_ht), 0), coalesce(sum(total_tva), 0) "
-                                  "FROM retours_achats WHERE achat = ?1");
-  if (!query) return make_error(query.error());
-  query->bind(achat);
-  if (auto row = query->step(); !row) return make_error(row.error());
-  return DocumentTotals{query->integer(0), query->integer(1), query->integer(0) + query->integer(1)};
+  store::Query query(db, "SELECT coalesce(sum(total_ht), 0), coalesce(sum(total_tva), 0) "
+                         "FROM retours_achats WHERE achat = ?1");
+  query.bind(achat);
+  if (auto row = query.next(); !row) return row.failure();
+  auto ht = query.amount(0);
+  if (!ht) return ht.failure();
+  auto tva = query.amount(1);
+  if (!tva) return tva.failure();
+  auto ttc = within_limit(ht->plus(*tva), "Le montant du retour");
+  if (!ttc) return ttc.failure();
+  return DocumentTotals{*ht, *tva, *ttc};
 }
 
 // This return's totals: its lines' sum, and the TVA of the running total
 // less the TVA already given back.
 Result<DocumentTotals> return_totals(store::Session& db, const ReturnedPurchase& purchase, const std::vector<LineLeft>& lines,
                                      const std::vector<std::int64_t>& take) {
-  Francs ht = 0;
+  constexpr const char* kAmount = "Le montant du retour";
+  Fcfa ht;
   for (std::size_t j = 0; j < lines.size(); ++j) {
-    const auto montant = multiply(take[j], lines[j].line.prix_unitaire);
-    const auto sum = montant ? add(ht, *montant) : std::nullopt;
-    if (!sum) return make_error("Le montant du retour dépasse la limite de 2^53 FCFA.");
+    const auto montant = lines[j].line.prix_unitaire.times(take[j]);
+    auto sum = within_limit(montant ? ht.plus(*montant) : std::nullopt, kAmount);
+    if (!sum) return sum.failure();
     ht = *sum;
   }
   auto before = returned_so_far(db, purchase.id);
-  if (!before) return make_error(before.error());
-  const auto running_tva = tva_of(before->hors_taxe + ht, purchase.taux);
-  if (!running_tva) return make_error("Le montant du retour dépasse la limite de 2^53 FCFA.");
-  const Francs tva = *running_tva - before->tva;
-  return DocumentTotals{ht, tva, ht + tva};
+  if (!before) return before.failure();
+  const auto running_ht = before->hors_taxe.plus(ht);
+  auto running_tva = within_limit(running_ht ? tva_of(*running_ht, purchase.taux) : std::nullopt, kAmount);
+  if (!running_tva) return running_tva.failure();
+  auto tva = within_limit(running_tva->minus(before->tva), kAmount);
+  if (!tva) return tva.failure();
+  auto ttc = within_limit(ht.plus(*tva), kAmount);
+  if (!ttc) return ttc.failure();
+  return DocumentTotals{ht, *tva, *ttc};
 }
 
 Result<std::int64_t> store_return(store::Session& db, std::int64_t achat, const std::string& date, const DocumentTotals& t,
                                   std::int64_t piece, const std::vector<std::int64_t>& take) {
-  auto row = Query::prepare(db, "INSERT INTO retours_achats (achat, date, total_ht, total_tva, total_ttc, piece) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
-  if (!row) return make_error(row.error());
-  row->bind(achat).bind(date).bind(t.hors_taxe).bind(t.tva).bind(t.toutes_taxes);
-  row->bind(piece == 0 ? std::optional<std::int64_t>() : piece);
-  auto inserted = row->inserted_id();
-  if (!inserted) return make_error(inserted.error());
+  store::Query row(db, "INSERT INTO retours_achats (achat, date, total_ht, total_tva, total_ttc, piece) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
+  row.bind(achat).bind(date).bind(t.hors_taxe).bind(t.tva).bind(t.toutes_taxes);
+  row.bind(piece == 0 ? std::optional<std::int64_t>() : piece);
+  auto inserted = row.inserted_id();
+  if (!inserted) return inserted.failure();
   const std::int64_t id = *inserted;
-  auto line = Query::prepare(db, "INSERT INTO retour_lignes (retour, rang, quantite) VALUES (?1, ?2, ?3)");
-  if (!line) return make_error(line.error());
+  store::Query line(db, "INSERT INTO retour_lignes (retour, rang, quantite) VALUES (?1, ?2, ?3)");
   for (std::size_t j = 0; j < take.size(); ++j) {
     if (take[j] == 0) continue;
-    line->reset();
-    line->bind(id).bind(static_cast<std::int64_t>(j + 1)).bind(take[j]);
-    if (auto done = line->run(); !done) return make_error(done.error());
+    line.reset();
+    line.bind(id).bind(static_cast<std::int64_t>(j + 1)).bind(take[j]);
+    if (auto done = line.run(); !done) return done.failure();
   }
   return id;
 }
@@ -144,63 +154,68 @@ Result<std::int64_t> store_return(store::Session& db, std::int64_t achat, const 
 Result<RecordedReturn> record_return(store::Session& db, const ReturnedPurchase& purchase, const std::string& date,
                                      const Json* lignes) {
   auto lines = lines_left(db, purchase.id);
-  if (!lines) return make_error(lines.error());
+  if (!lines) return lines.failure();
   auto take = units_to_return(db, *lines, lignes, purchase.reference);
-  if (!take) return make_error(take.error());
+  if (!take) return take.failure();
   auto totals = return_totals(db, purchase, *lines, *take);
-  if (!totals) return make_error(totals.error());
+  if (!totals) return totals.failure();
   const MovementOrigin origin{date, "Retour fournisseur", "achat", purchase.id, purchase.reference};
   std::vector<std::int64_t> moved;
   for (std::size_t j = 0; j < lines->size(); ++j) {
     if ((*take)[j] > 0) moved.push_back((*lines)[j].line.article);
   }
-  if (auto locked = lock_articles(db, moved); !locked) return make_error(locked.error());
+  if (auto locked = lock_articles(db, moved); !locked) return locked.failure();
   bool complet = true;
   for (std::size_t j = 0; j < lines->size(); ++j) {
     if ((*take)[j] < (*lines)[j].left) complet = false;
     if ((*take)[j] == 0) continue;
     const DocumentLine& line = (*lines)[j].line;
     auto sent = return_stock(db, line.article, (*take)[j], line.prix_unitaire, origin);
-    if (!sent) return make_error(sent.error());
+    if (!sent) return sent.failure();
   }
   const DocumentRef ref{date, purchase.reference, purchase.fournisseur};
   auto posted = post_voucher(db, return_voucher(ref, *totals, purchase.compte));
-  if (!posted) return make_error(posted.error());
+  if (!posted) return posted.failure();
   auto id = store_return(db, purchase.id, date, *totals, posted->id, *take);
-  if (!id) return make_error(id.error());
+  if (!id) return id.failure();
   return RecordedReturn{*id, posted->numero, *totals, complet};
 }
 
 Result<std::vector<std::int64_t>> returned_per_line(store::Session& db, std::int64_t achat, std::size_t count) {
-  auto query = Query::prepare(db, "SELECT l.rang, sum(l.quantite) FROM retour_lignes l JOIN retours_achats r "
-                                  "ON r.id = l.retour WHERE r.achat = ?1 GROUP BY l.rang");
-  if (!query) return make_error(query.error());
-  query->bind(achat);
   std::vector<std::int64_t> returned(count, 0);
-  for (;;) {
-    auto row = query->step();
-    if (!row) return make_error(row.error());
-    if (!*row) return returned;
-    const std::int64_t rang = query->integer(0);
-    if (rang >= 1 && static_cast<std::size_t>(rang) <= count) returned[static_cast<std::size_t>(rang - 1)] = query->integer(1);
-  }
+  auto walked = store::for_each_row(db,
+                                    "SELECT l.rang, sum(l.quantite) FROM retour_lignes l JOIN retours_achats r "
+                                    "ON r.id = l.retour WHERE r.achat = ?1 GROUP BY l.rang",
+                                    {achat}, [&](store::Query& row) -> Result<void> {
+                                      const std::int64_t rang = row.integer(0);
+                                      if (rang >= 1 && static_cast<std::size_t>(rang) <= count) {
+                                        returned[static_cast<std::size_t>(rang - 1)] = row.integer(1);
+                                      }
+                                      return {};
+                                    });
+  if (!walked) return walked.failure();
+  return returned;
 }
 
 Result<Json> returns_json(store::Session& db, std::int64_t achat) {
-  auto query = Query::prepare(db, "SELECT r.id, r.date, r.total_ht, r.total_tva, r.total_ttc, p.numero "
-                                  "FROM retours_achats r LEFT JOIN pieces p ON p.id = r.piece "
-                                  "WHERE r.achat = ?1 ORDER BY r.id");
-  if (!query) return make_error(query.error());
-  query->bind(achat);
   Json list = Json::array();
-  for (;;) {
-    auto row = query->step();
-    if (!row) return make_error(row.error());
-    if (!*row) return list;
-    list.push_back(Json{{"id", query->integer(0)}, {"date", query->text(1)}, {"total_ht", query->integer(2)},
-                        {"total_tva", query->integer(3)}, {"total_ttc", query->integer(4)},
-                        {"numero", query->is_null(5) ? Json(nullptr) : Json(query->text(5))}});
-  }
+  auto walked = store::for_each_row(
+      db,
+      "SELECT r.id, r.date, r.total_ht, r.total_tva, r.total_ttc, p.numero "
+      "FROM retours_achats r LEFT JOIN pieces p ON p.id = r.piece WHERE r.achat = ?1 ORDER BY r.id",
+      {achat}, [&](store::Query& row) -> Result<void> {
+        Json retour{{"id", row.integer(0)}, {"date", row.text(1)}};
+        for (const auto& [column, key] : {std::pair{2, "total_ht"}, std::pair{3, "total_tva"}, std::pair{4, "total_ttc"}}) {
+          auto amount = row.amount(column);
+          if (!amount) return amount.failure();
+          retour[key] = amount->francs();
+        }
+        retour["numero"] = row.is_null(5) ? Json(nullptr) : Json(row.text(5));
+        list.push_back(std::move(retour));
+        return {};
+      });
+  if (!walked) return walked.failure();
+  return list;
 }
 
 }  // namespace trade

@@ -15,16 +15,13 @@ namespace trade {
 // "achat" or "vente": the column of reglements that names the document.
 enum class SettledKind { achat, vente };
 
-// How much of the document is settled: Σ of its payments or collections.
-Result<Francs> settled_amount(store::Session& db, SettledKind kind, std::int64_t id);
-
 // The amount to settle now: `asked` when given (whole francs, > 0, at most
 // `remaining`), else all of `remaining`. Refused in French otherwise.
-Result<Francs> amount_to_settle(const Json* asked, Francs remaining);
+Result<Fcfa> amount_to_settle(const Json* asked, Fcfa remaining);
 
 // Stores one payment or collection with its voucher.
 Result<void> store_settlement(store::Session& db, SettledKind kind, std::int64_t id, const std::string& date, Moyen moyen,
-                              Francs montant, std::int64_t piece);
+                              Fcfa montant, std::int64_t piece);
 
 // [{date, moyen, montant, numero}] of the document, oldest first.
 Result<Json> settlements_json(store::Session& db, SettledKind kind, std::int64_t id);

@@ -2,8 +2,6 @@
 // recording entries and exits, listing and valuing.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +11,7 @@
 #include "core/result.h"
 #include "store/session.h"
 #include "trade/cmup.h"
-#include "trade/query.h"
+#include "store/query.h"
 
 namespace trade {
 
@@ -45,7 +43,7 @@ struct MovementOrigin {
 
 // Records an entry at `cout_unitaire` (the article's quantity rises through
 // the movement's trigger; the CMUP is recomputed). Returns the movement.
-Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Fcfa cout_unitaire,
                          const MovementOrigin& origin);
 
 // The entries of one document (a receipt of many lines), with the article's
@@ -55,13 +53,12 @@ Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t 
 // (trade/locks.h).
 class StockEntries {
  public:
-  static Result<StockEntries> prepare(store::Session& db);
-  Result<void> enter(std::int64_t article, std::int64_t quantite, Francs cout_unitaire, const MovementOrigin& origin);
+  explicit StockEntries(store::Session& db);
+  Result<void> enter(std::int64_t article, std::int64_t quantite, Fcfa cout_unitaire, const MovementOrigin& origin);
 
  private:
-  StockEntries(Query article, Query insert) : article_(std::move(article)), insert_(std::move(insert)) {}
-  Query article_;
-  Query insert_;
+  store::Query article_;
+  store::Query insert_;
 };
 
 // Records an exit at the current CMUP; refused, naming the article, when the
@@ -72,7 +69,7 @@ Result<Json> exit_stock(store::Session& db, std::int64_t article, std::int64_t q
 // purchase's `cout_unitaire`, which leaves the CMUP (trade/cmup.h,
 // after_return); refused, naming the article, when the stock holds fewer
 // units. Returns the movement.
-Result<Json> return_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Francs cout_unitaire,
+Result<Json> return_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Fcfa cout_unitaire,
                           const MovementOrigin& origin);
 
 // The movements of `article` (or of all articles) dated from `du` to `au`,
@@ -83,13 +80,12 @@ Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> arti
 // Every article with its quantity, threshold, CMUP and value (quantité × CMUP).
 Result<Json> valued_stock(store::Session& db);
 
-// Σ over the articles of max(quantité, 0) × CMUP: the stock's value.
-Result<Francs> stock_value(store::Session& db);
+// Σ over the articles of max(quantité, 0) × CMUP: the stock's value;
+// refused in French beyond 2^53.
+Result<Fcfa> stock_value(store::Session& db);
 
 // The articles whose quantity differs from the sum of their movements
 // (none unless rows were changed by hand): [{article, code, quantite, mouvements}].
 Result<Json> stock_mismatches(store::Session& db);
-// The same on a local file's connection.
-Result<Json> stock_mismatches(sqlite3* db);
 
 }  // namespace trade

@@ -15,8 +15,6 @@ Result<TauxTva> read_taux(const Json& value) {
   return TauxTva{static_cast<std::int32_t>(hundredths)};
 }
 
-std::optional<Francs> tva_of(Francs hors_taxe, TauxTva taux) {
-  return divide_rounded(static_cast<__int128>(hors_taxe) * taux.centiemes, 10000);
-}
+std::optional<Fcfa> tva_of(Fcfa hors_taxe, TauxTva taux) { return hors_taxe.times_ratio(taux.centiemes, 10000); }
 
 }  // namespace trade

@@ -5,7 +5,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
-#include "trade/francs.h"
+#include "trade/amounts.h"
 
 namespace trade {
 
@@ -27,6 +27,6 @@ Result<TauxTva> read_taux(const Json& value);
 // The TVA of a document whose total excluding tax is `hors_taxe`, rounded to
 // the franc, halves away from zero. Computed once per document, never per
 // line. Empty beyond 2^53.
-std::optional<Francs> tva_of(Francs hors_taxe, TauxTva taux);
+std::optional<Fcfa> tva_of(Fcfa hors_taxe, TauxTva taux);
 
 }  // namespace trade

@@ -7,14 +7,16 @@
 //   collecting from a client BQ|CA  5211|5711 débit / 411x crédit
 //   a stock count          OD  31x / 6031 for the change in stock value
 //
-// A line of zero (TVA at 0 %) is left out: a voucher line has one side.
+// Each answers the voucher as the ledger takes it in (ledger/piece.h); a
+// line of zero (TVA at 0 %) is left out: a voucher line has one side.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "trade/document_totals.h"
-#include "trade/voucher_draft.h"
+#include "ledger/piece.h"
+#include "trade/amounts.h"
 
 namespace trade {
 
@@ -31,15 +33,16 @@ struct DocumentRef {
   std::string tiers;      // the supplier's or client's name
 };
 
-VoucherDraft purchase_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur);
+ledger::Piece purchase_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur);
 // The reverse of purchase_voucher for the part `totals` sent back.
-VoucherDraft return_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur);
-VoucherDraft sale_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_client);
-VoucherDraft payment_voucher(const DocumentRef& doc, Francs montant, Moyen moyen, const std::string& compte_fournisseur);
-VoucherDraft collection_voucher(const DocumentRef& doc, Francs montant, Moyen moyen, const std::string& compte_client);
+ledger::Piece return_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_fournisseur);
+ledger::Piece sale_voucher(const DocumentRef& doc, const DocumentTotals& totals, const std::string& compte_client);
+ledger::Piece payment_voucher(const DocumentRef& doc, Fcfa montant, Moyen moyen, const std::string& compte_fournisseur);
+ledger::Piece collection_voucher(const DocumentRef& doc, Fcfa montant, Moyen moyen, const std::string& compte_client);
 
 // The stock count at `date`: the change from the value of the previous count
-// to this one. Empty when the value did not change (nothing to post).
-std::optional<VoucherDraft> inventory_voucher(const std::string& date, Francs valeur_precedente, Francs valeur);
+// to this one (both within [0, 2^53]). Empty when the value did not change
+// (nothing to post).
+std::optional<ledger::Piece> inventory_voucher(const std::string& date, Fcfa valeur_precedente, Fcfa valeur);
 
 }  // namespace trade

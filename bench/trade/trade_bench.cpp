@@ -13,15 +13,21 @@
 #include <string>
 
 #include "store/record_commands.h"
+#include "store/sqlite/session.h"
 #include "trade/commands.h"
 
 namespace {
 
 constexpr int kLines = 50;
 
+// Runs the trade command `name` as the bridge does on the local file: over
+// a session on the connection, its lock held for the call.
 Result<Json> call(store::DbConnection& db, const std::string& name, const Json& args) {
-  for (const auto& [command, function] : trade::commands()) {
-    if (command == name) return function(db, args);
+  for (const auto& [command, function] : trade::session_commands()) {
+    if (command != name) continue;
+    auto lock = db.lock();
+    store::sqlite::Session session(lock.get());
+    return function(session, args);
   }
   throw std::runtime_error("no command " + name);
 }

@@ -20,7 +20,7 @@
 #include "store/open_books.h"
 #include "store/record_commands.h"
 #include "tests/bridge/fakes.h"
-#include "trade/commands.h"
+#include "tests/trade/trade_call.h"
 
 namespace {
 
@@ -82,12 +82,9 @@ class FileTargets : public testing::Test {
   std::int64_t validated_sale() {
     Json answer;
     auto call = [&](const std::string& name, const Json& args) {
-      for (const auto& [command, function] : trade::commands()) {
-        if (command != name) continue;
-        auto done = function(*db, args);
-        EXPECT_TRUE(done.ok()) << name << ": " << done.error();
-        if (done) answer = *done;
-      }
+      auto done = trade_test::call(*db, name, args);
+      EXPECT_TRUE(done.ok()) << name << ": " << done.error();
+      if (done) answer = *done;
       return answer;
     };
     EXPECT_TRUE(store::add_article(*db, {std::nullopt, "RIZ", "Riz", 0, 0, 0, "Céréales"}).ok());

@@ -40,5 +40,38 @@ TEST(Fcfa, TimesIsExactWithinTheLimitAndEmptyBeyond) {
   }
 }
 
+// A rate or a mean: rounded once to the franc, halves away from zero, on
+// the exact product (a rate of 18 % on an amount near the limit does not
+// overflow on the way), and empty only when the result itself leaves the
+// range or the denominator is not positive.
+TEST(Fcfa, TimesRatioRoundsHalvesAwayFromZeroOnTheExactProduct) {
+  constexpr std::int64_t kMax = Fcfa::kMax;
+  const struct {
+    std::int64_t amount, numerator, denominator;
+    std::optional<std::int64_t> result;
+  } cases[] = {
+      {4'000'000, 1800, 10000, 720'000},
+      {25, 1800, 10000, 5},     // 4.5 → 5
+      {24, 1800, 10000, 4},     // 4.32 → 4
+      {-25, 1800, 10000, -5},   // -4.5 → -5
+      {-24, 1800, 10000, -4},
+      {2, 1925, 10000, 0},      // 0.385 → 0
+      {5, 1, 2, 3},             // 2.5 → 3
+      {-5, 1, 2, -3},
+      {400'000, 1, 3, 133'333},
+      {kMax, 1800, 10000, 1'621'295'865'853'379},  // 2^53 × 18 % = …378.56 (the product alone is beyond 2^53)
+      {kMax, 3, 2, std::nullopt},
+      {-kMax, 3, 2, std::nullopt},
+      {kMax, 1, 1, kMax},
+      {10, 1, 0, std::nullopt},
+      {10, 1, -2, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto result = Fcfa::of(c.amount)->times_ratio(c.numerator, c.denominator);
+    ASSERT_EQ(result.has_value(), c.result.has_value()) << c.amount << " × " << c.numerator << " / " << c.denominator;
+    if (result) EXPECT_EQ(result->francs(), *c.result) << c.amount << " × " << c.numerator << " / " << c.denominator;
+  }
+}
+
 }  // namespace
 }  // namespace core

@@ -25,7 +25,7 @@
 #include "tests/ledger/fixture.h"
 #include "tests/reports/exemple_fixture.h"
 #include "tests/test_seed.h"
-#include "trade/commands.h"
+#include "tests/trade/trade_call.h"
 
 using Amount = std::int64_t;
 
@@ -509,16 +509,9 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
   // Trade on the file: goods bought and received, part sent back, a sale
   // validated (its invoice is compared below).
   auto trade_call = [&](const std::string& name, const Json& args) {
-    for (const auto& [command, function] : trade::session_commands()) {
-      if (command != name) continue;
-      auto lock = local.lock();
-      store::sqlite::Session books(lock.get());
-      auto answer = function(books, args);
-      EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
-      return answer.ok() ? *answer : Json();
-    }
-    ADD_FAILURE() << "no command " << name;
-    return Json();
+    auto answer = trade_test::call(local, name, args);
+    EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
+    return answer.ok() ? *answer : Json();
   };
   ASSERT_TRUE(store::add_article(local, store::Article{std::nullopt, "MAR-A", "Marchandise A", 0, 0, 0, "Marchandises"}).ok());
   const Json achat = trade_call("add_achat_detaille", {{"achat", {{"date", "2025-01-06"}, {"fournisseur", "Diallo"}, {"reference", "F-002"},

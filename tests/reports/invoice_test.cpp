@@ -11,7 +11,7 @@
 #include "reports/invoice.h"
 #include "store/record_commands.h"
 #include "tests/reports/books_fixture.h"
-#include "trade/commands.h"
+#include "tests/trade/trade_call.h"
 
 using namespace reports;
 
@@ -20,14 +20,9 @@ namespace {
 class Invoice : public BooksFixture {
  protected:
   Json call(const std::string& name, const Json& args) {
-    for (const auto& [command, function] : trade::session_commands()) {
-      if (command != name) continue;
-      auto answer = with_session([&](store::Session& session) { return function(session, args); });
-      EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
-      return answer.ok() ? *answer : Json();
-    }
-    ADD_FAILURE() << "no command " << name;
-    return Json();
+    auto answer = trade_test::call(*db_, name, args);
+    EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
+    return answer.ok() ? *answer : Json();
   }
 
   // The example's goods received, and sale V-001 to Kone as a draft; returns its id.

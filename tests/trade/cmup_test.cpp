@@ -9,28 +9,38 @@
 
 namespace {
 
+using core::Fcfa;
 using trade::StockPosition;
 
+Fcfa fcfa(std::int64_t francs) { return *Fcfa::of(francs); }
+
 enum class Op { entree, sortie, retour };
+
+// A stock as the table writes it: units and CMUP in francs.
+struct Position {
+  std::int64_t quantite;
+  std::int64_t cmup;
+  StockPosition stock() const { return StockPosition{quantite, fcfa(cmup)}; }
+};
 
 struct Step {
   Op op;
   std::int64_t quantite;
-  trade::Francs cout;  // entries and returns only
-  StockPosition after;
+  std::int64_t cout;  // entries and returns only
+  Position after;
 };
 
 struct Case {
   const char* name;
-  StockPosition start;
+  Position start;
   std::vector<Step> steps;
 };
 
 Result<StockPosition> apply(StockPosition stock, const Step& step) {
   switch (step.op) {
-    case Op::entree: return trade::after_entry(stock, step.quantite, step.cout);
+    case Op::entree: return trade::after_entry(stock, step.quantite, fcfa(step.cout));
     case Op::sortie: return trade::after_exit(stock, step.quantite, "ART-1");
-    case Op::retour: return trade::after_return(stock, step.quantite, step.cout, "ART-1");
+    case Op::retour: return trade::after_return(stock, step.quantite, fcfa(step.cout), "ART-1");
   }
   return make_error("?");
 }
@@ -76,30 +86,34 @@ const std::vector<Case> kCases = {
 
 TEST(Cmup, TableOfCases) {
   for (const Case& c : kCases) {
-    StockPosition stock = c.start;
+    StockPosition stock = c.start.stock();
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       auto next = apply(stock, c.steps[i]);
       ASSERT_TRUE(next.ok()) << c.name << ", step " << i << ": " << next.error();
       EXPECT_EQ(next->quantite, c.steps[i].after.quantite) << c.name << ", step " << i;
-      EXPECT_EQ(next->cmup, c.steps[i].after.cmup) << c.name << ", step " << i;
+      EXPECT_EQ(next->cmup.francs(), c.steps[i].after.cmup) << c.name << ", step " << i;
       stock = *next;
     }
   }
 }
 
 TEST(Cmup, RefusalsNameTheArticleAndTheQuantities) {
-  const StockPosition stock{4, 250};
+  const StockPosition stock{4, fcfa(250)};
   auto exit = trade::after_exit(stock, 5, "ART-002 Stylo bleu");
   ASSERT_FALSE(exit.ok());
   EXPECT_EQ(exit.error(), "Stock insuffisant pour l'article ART-002 Stylo bleu : 4 disponible(s), 5 demandé(s).");
-  EXPECT_FALSE(trade::after_return(stock, 5, 250, "A").ok());
+  EXPECT_FALSE(trade::after_return(stock, 5, fcfa(250), "A").ok());
   for (std::int64_t bad : {0, -1}) {
-    EXPECT_FALSE(trade::after_entry(stock, bad, 100).ok());
+    EXPECT_FALSE(trade::after_entry(stock, bad, fcfa(100)).ok());
     EXPECT_FALSE(trade::after_exit(stock, bad, "A").ok());
   }
-  EXPECT_FALSE(trade::after_entry(stock, 1, -1).ok());
-  // A value beyond 2^53 is refused rather than wrapped.
-  EXPECT_FALSE(trade::after_entry({1, 1}, std::int64_t{1} << 40, std::int64_t{1} << 20).ok());
+  EXPECT_FALSE(trade::after_entry(stock, 1, fcfa(-1)).ok());
+  // A value beyond 2^53 is refused rather than wrapped, naming what overflowed.
+  auto beyond = trade::after_entry({1, fcfa(1)}, std::int64_t{1} << 40, fcfa(std::int64_t{1} << 20));
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_EQ(beyond.error(), "La valeur du stock dépasse la limite de 2^53 FCFA.");
+  // So is a mean whose stock would be worth more than 2^53 once rounded.
+  EXPECT_FALSE(trade::after_entry({1, fcfa(Fcfa::kMax)}, 1, fcfa(1)).ok());
 }
 
 }  // namespace

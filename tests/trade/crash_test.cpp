@@ -78,7 +78,8 @@ TEST_F(Crash, AReceiptKilledMidwayIsAllOrNothing) {
     }
     EXPECT_EQ(check.value("SELECT count(*) FROM pieces WHERE etat = 'brouillard'"), "0") << "seed " << seed;
     auto lock = db.lock();
-    EXPECT_EQ(trade::stock_mismatches(lock.get())->size(), 0u) << "seed " << seed;
+    store::sqlite::Session session(lock.get());
+    EXPECT_EQ(trade::stock_mismatches(session)->size(), 0u) << "seed " << seed;
   }
   std::cout << "[ crash ] " << kTrials << " kills, " << receipts << " acknowledged receipts, seed " << seed << "\n";
 }

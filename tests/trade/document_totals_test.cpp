@@ -6,15 +6,27 @@
 
 namespace {
 
+using core::Fcfa;
 using trade::DocumentLine;
 using trade::DocumentTotals;
 using trade::TauxTva;
 
+Fcfa fcfa(std::int64_t francs) { return *Fcfa::of(francs); }
+
+// A line of `quantite` units of article `article` at `prix`.
+DocumentLine line(std::int64_t article, std::int64_t quantite, std::int64_t prix) {
+  return DocumentLine{article, quantite, fcfa(prix)};
+}
+
+DocumentTotals totals_of(std::int64_t ht, std::int64_t tva, std::int64_t ttc) {
+  return DocumentTotals{fcfa(ht), fcfa(tva), fcfa(ttc)};
+}
+
 TEST(Tva, RoundedToTheFrancHalvesAwayFromZero) {
   struct Case {
-    trade::Francs ht;
+    std::int64_t ht;
     TauxTva taux;
-    trade::Francs tva;
+    std::int64_t tva;
   };
   const Case cases[] = {
       {4'000'000, {1800}, 720'000},  // the example's invoice F-001
@@ -28,26 +40,30 @@ TEST(Tva, RoundedToTheFrancHalvesAwayFromZero) {
       {999'999, {0}, 0},
       {-25, {1800}, -5},  // a credit note rounds away from zero too
   };
-  for (const Case& c : cases) EXPECT_EQ(trade::tva_of(c.ht, c.taux), c.tva) << c.ht << " at " << c.taux.centiemes;
+  for (const Case& c : cases) {
+    const auto tva = trade::tva_of(fcfa(c.ht), c.taux);
+    ASSERT_TRUE(tva.has_value()) << c.ht;
+    EXPECT_EQ(tva->francs(), c.tva) << c.ht << " at " << c.taux.centiemes;
+  }
 }
 
 TEST(Tva, OncePerDocumentNotPerLine) {
   // Three lines of 25 F: per line 4.5 → 5 each would give 15; on the
   // document's 75 F the TVA is 13.5 → 14.
-  const std::vector<DocumentLine> lines = {{1, 1, 25}, {2, 1, 25}, {3, 1, 25}};
+  const std::vector<DocumentLine> lines = {line(1, 1, 25), line(2, 1, 25), line(3, 1, 25)};
   auto totals = trade::document_totals(lines, trade::kTauxNormal);
   ASSERT_TRUE(totals.ok()) << totals.error();
-  EXPECT_EQ(*totals, (DocumentTotals{75, 14, 89}));
+  EXPECT_EQ(*totals, totals_of(75, 14, 89));
 }
 
 TEST(DocumentTotals, SumsOfTheLines) {
-  const std::vector<DocumentLine> lines = {{1, 300, 10'000}, {2, 200, 5'000}};
+  const std::vector<DocumentLine> lines = {line(1, 300, 10'000), line(2, 200, 5'000)};
   auto totals = trade::document_totals(lines, trade::kTauxNormal);
   ASSERT_TRUE(totals.ok()) << totals.error();
-  EXPECT_EQ(*totals, (DocumentTotals{4'000'000, 720'000, 4'720'000}));
+  EXPECT_EQ(*totals, totals_of(4'000'000, 720'000, 4'720'000));
   auto untaxed = trade::document_totals(lines, TauxTva{0});
   ASSERT_TRUE(untaxed.ok());
-  EXPECT_EQ(*untaxed, (DocumentTotals{4'000'000, 0, 4'000'000}));
+  EXPECT_EQ(*untaxed, totals_of(4'000'000, 0, 4'000'000));
 }
 
 TEST(DocumentTotals, RefusedInFrench) {
@@ -57,13 +73,13 @@ TEST(DocumentTotals, RefusedInFrench) {
   };
   const Case cases[] = {
       {{}, "Le document doit avoir au moins une ligne."},
-      {{{1, 1, 10}, {2, 0, 10}}, "Ligne 2 : la quantité doit être un entier positif."},
-      {{{1, -4, 10}}, "Ligne 1 : la quantité doit être un entier positif."},
-      {{{1, 1, -10}}, "Ligne 1 : le prix unitaire ne peut pas être négatif."},
-      {{{1, std::int64_t{1} << 30, std::int64_t{1} << 30}}, "Ligne 1 : le montant dépasse la limite de 2^53 FCFA."},
-      {{{1, 1, std::int64_t{1} << 52}, {2, 1, std::int64_t{1} << 52}, {3, 1, 1}},
+      {{line(1, 1, 10), line(2, 0, 10)}, "Ligne 2 : la quantité doit être un entier positif."},
+      {{line(1, -4, 10)}, "Ligne 1 : la quantité doit être un entier positif."},
+      {{line(1, 1, -10)}, "Ligne 1 : le prix unitaire ne peut pas être négatif."},
+      {{line(1, std::int64_t{1} << 30, std::int64_t{1} << 30)}, "Ligne 1 : le montant dépasse la limite de 2^53 FCFA."},
+      {{line(1, 1, std::int64_t{1} << 52), line(2, 1, std::int64_t{1} << 52), line(3, 1, 1)},
        "Le total hors taxe dépasse la limite de 2^53 FCFA."},
-      {{{1, 1, std::int64_t{1} << 53}}, "Le total toutes taxes dépasse la limite de 2^53 FCFA."},
+      {{line(1, 1, std::int64_t{1} << 53)}, "Le total toutes taxes dépasse la limite de 2^53 FCFA."},
   };
   for (const Case& c : cases) {
     auto totals = trade::document_totals(c.lines, trade::kTauxNormal);

@@ -1,210 +1,21 @@
 // Purchases, sales and stock on both engines: the same commands give the
 // same documents, numbers, vouchers, stock and French refusals on the local
-// SQLite file and on a PostgreSQL server (tests/ledger/fixture.h: a
-// fresh schema per case).
+// SQLite file and on a PostgreSQL server (tests/trade/trade_engine_fixture.h:
+// a fresh schema per case). The worked example's month is in
+// example_flow_test.cpp, the table of refusals in refusals_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ledger/anchor.h"
-#include "tests/ledger/fixture.h"
-#include "trade/commands.h"
+#include "tests/trade/trade_engine_fixture.h"
 
 namespace {
 
-struct Line {
-  std::string compte;
-  std::int64_t debit;
-  std::int64_t credit;
-  bool operator==(const Line&) const = default;
-};
+using trade_test::Line;
 
-std::ostream& operator<<(std::ostream& out, const Line& line) {
-  return out << line.compte << " D " << line.debit << " C " << line.credit;
-}
-
-class TradeEngines : public ledger_test::EngineTest {
- protected:
-  using EngineTest::ok;
-  Result<Json> call(const std::string& name, const Json& args) {
-    for (const auto& [command, function] : trade::session_commands()) {
-      if (command == name) return function(session(), args);
-    }
-    return make_error("no command " + name);
-  }
-  Json ok(const std::string& name, const Json& args) {
-    auto answer = call(name, args);
-    EXPECT_TRUE(answer.ok()) << name << " " << args.dump() << ": " << answer.error();
-    return answer.ok() ? *answer : Json();
-  }
-  std::string refused(const std::string& name, const Json& args) {
-    auto answer = call(name, args);
-    EXPECT_FALSE(answer.ok()) << name << " " << args.dump() << " succeeded: " << (answer.ok() ? answer->dump() : "");
-    return answer.ok() ? "" : answer.error();
-  }
-
-  // An article with `quantite` units opening at `prix` (its opening movement
-  // is the table's own); returns its id.
-  std::int64_t article(const std::string& code, const std::string& nom, std::int64_t quantite = 0, std::int64_t prix = 0) {
-    auto rows = session().query(
-        "INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) "
-        "VALUES (?1, ?2, ?3, 0, ?4, 'Marchandises') RETURNING id",
-        {std::string_view(code), std::string_view(nom), quantite, prix});
-    EXPECT_TRUE(rows.ok()) << rows.error();
-    if (!rows) return 0;
-    auto row = (*rows)->next();
-    EXPECT_TRUE(row.ok() && *row);
-    const std::int64_t id = (*rows)->int64(0);
-    (void)(*rows)->next();
-    return id;
-  }
-
-  std::vector<Line> voucher(const std::string& numero) {
-    const std::string where = " FROM ecritures WHERE piece = '" + numero + "' ORDER BY id";
-    const auto comptes = raw_column("SELECT compte" + where);
-    const auto debits = raw_column("SELECT CAST(debit AS bigint)" + where);
-    const auto credits = raw_column("SELECT CAST(credit AS bigint)" + where);
-    std::vector<Line> lines;
-    for (std::size_t i = 0; i < comptes.size(); ++i) lines.push_back({comptes[i], std::stoll(debits[i]), std::stoll(credits[i])});
-    return lines;
-  }
-  std::vector<std::string> quantities() { return raw_column("SELECT quantite FROM articles ORDER BY id"); }
-
-  // Everything a refused operation must leave as it was.
-  std::vector<std::string> snapshot() {
-    std::vector<std::string> state;
-    for (const char* table : {"mouvements", "pieces", "ecritures", "reglements", "inventaires", "comptes", "tiers",
-                              "achats", "ventes", "retours_achats"}) {
-      state.push_back(count(table));
-    }
-    for (const std::string& q : quantities()) state.push_back(q);
-    for (const std::string& s : raw_column("SELECT statut FROM achats ORDER BY id")) state.push_back(s);
-    for (const std::string& s : raw_column("SELECT etat FROM ventes ORDER BY id")) state.push_back(s);
-    for (const std::string& s : raw_column("SELECT dernier FROM numerotation_ventes ORDER BY annee")) state.push_back(s);
-    return state;
-  }
-
-  static Json lines(std::int64_t article, std::int64_t quantite, std::int64_t prix) {
-    return Json::array({{{"article", article}, {"quantite", quantite}, {"prix_unitaire", prix}}});
-  }
-};
-
-// The worked example's trading month (tests/trade/example_flow_test.cpp
-// says the figures), then a return, an adjustment and the lists.
-TEST_P(TradeEngines, TheExampleMonthGivesTheSameVouchersNumbersAndStock) {
-  const auto a = article("MAR-A", "Marchandise A");
-  const auto b = article("MAR-B", "Marchandise B");
-  const Json added = ok("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "Diallo"},
-      {"reference", "F-001"}, {"taux_tva", 18}, {"lignes", Json::array({{{"article", a}, {"quantite", 300}, {"prix_unitaire", 10000}},
-                                                                         {{"article", "MAR-B"}, {"quantite", 200}, {"prix_unitaire", 5000}}})}}}});
-  const std::int64_t achat = added["achat"]["id"];
-  EXPECT_EQ(added["achat"]["montant"], 4720000);
-  EXPECT_EQ(added["achat"]["compte_fournisseur"], "4011001");
-  EXPECT_EQ(raw_value("SELECT intitule FROM comptes WHERE numero = '4011001'"), "Fournisseur Diallo");
-
-  const Json received = ok("recevoir_achat", {{"id", achat}});
-  EXPECT_EQ(received["numero"], "AC-2025-0001");
-  EXPECT_EQ(received["achat"]["statut"], "Reçu");
-  EXPECT_EQ(voucher("AC-2025-0001"), (std::vector<Line>{{"6011", 4000000, 0}, {"4452", 720000, 0}, {"4011001", 0, 4720000}}));
-  EXPECT_EQ(quantities(), (std::vector<std::string>{"300", "200"}));
-
-  const Json paid = ok("payer_achat", {{"id", achat}, {"moyen", "banque"}, {"date", "2025-01-15"}, {"montant", 3000000}});
-  EXPECT_EQ(paid["numero"], "BQ-2025-0001");
-  EXPECT_EQ(paid["achat"]["reste"], 1720000);
-
-  const std::int64_t vente = ok("add_vente", {{"vente", {{"date", "2025-01-10"}, {"client", "Kone"},
-      {"lignes", Json::array({{{"article", a}, {"quantite", 200}, {"prix_unitaire", 22500}},
-                              {{"article", b}, {"quantite", 100}, {"prix_unitaire", 15000}}})}}}})["vente"]["id"];
-  const Json validated = ok("valider_vente", {{"id", vente}});
-  EXPECT_EQ(validated["vente"]["numero"], "FV-2025-0001");
-  EXPECT_EQ(validated["numero"], "VT-2025-0001");
-  EXPECT_EQ(voucher("VT-2025-0001"), (std::vector<Line>{{"4111001", 7080000, 0}, {"7011", 0, 6000000}, {"4431", 0, 1080000}}));
-  EXPECT_EQ(quantities(), (std::vector<std::string>{"100", "100"}));
-  EXPECT_EQ(ok("encaisser_vente", {{"id", vente}, {"moyen", "banque"}, {"date", "2025-01-20"}, {"montant", 5000000}})["numero"],
-            "BQ-2025-0002");
-
-  const Json counted = ok("enregistrer_inventaire", {{"date", "2025-01-31"},
-      {"comptages", Json::array({{{"article", a}, {"quantite", 100}}, {{"article", b}, {"quantite", 100}}})}});
-  EXPECT_EQ(counted["numero"], "OD-2025-0001");
-  EXPECT_EQ(counted["inventaire"]["valeur"], 1500000);
-  EXPECT_EQ(voucher("OD-2025-0001"), (std::vector<Line>{{"311", 1500000, 0}, {"6031", 0, 1500000}}));
-
-  // Ten units of B go back to the supplier, two of A are lost.
-  const Json returned = ok("retourner_achat", {{"id", achat}, {"date", "2025-02-02"},
-                                               {"lignes", Json::array({{{"article", "MAR-B"}, {"quantite", 10}}})}});
-  EXPECT_EQ(returned["numero"], "AC-2025-0002");
-  EXPECT_EQ(voucher("AC-2025-0002"), (std::vector<Line>{{"4011001", 59000, 0}, {"6011", 0, 50000}, {"4452", 0, 9000}}));
-  EXPECT_EQ(ok("ajuster_stock", {{"article", a}, {"quantite", -2}, {"motif", "Perte"}, {"date", "2025-02-03"}})["mouvement"]["cmup_apres"],
-            10000);
-  EXPECT_EQ(quantities(), (std::vector<std::string>{"98", "90"}));
-
-  const Json purchases = ok("get_achats_detailles", {{"du", "2025-01-01"}, {"au", "2025-01-31"}});
-  ASSERT_EQ(purchases.size(), 1u);
-  EXPECT_EQ(purchases[0]["lignes"][1]["retourne"], 10);
-  EXPECT_EQ(purchases[0]["reglements"].size(), 1u);
-  EXPECT_EQ(ok("get_achats_detailles", {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"statut", "Payé"}}).size(), 0u);
-  EXPECT_EQ(ok("get_achats_detailles", {{"du", "2025-01-01"}, {"au", "2025-01-31"}, {"id", achat}}).size(), 1u);
-  const Json sales = ok("get_ventes", {{"du", "2025-01-01"}, {"au", "2025-12-31"}});
-  ASSERT_EQ(sales.size(), 1u);
-  EXPECT_EQ(sales[0]["reste"], 2080000);
-  const Json movements = ok("get_mouvements", {{"article", "MAR-A"}, {"du", "2025-01-01"}, {"au", "2025-12-31"}});
-  ASSERT_EQ(movements.size(), 3u);
-  EXPECT_EQ(movements[1]["document"], "FV-2025-0001");
-  const Json valued = ok("get_stock_valorise", Json::object());
-  EXPECT_EQ(valued[0]["valeur"], 980000);
-  EXPECT_EQ(valued[1]["valeur"], 450000);
-  const Json check = ok("verifier_journal", Json::object());
-  EXPECT_EQ(check["ok"], true) << check.dump();
-  EXPECT_EQ(check["stocks_incoherents"], Json::array());
-}
-
-// Each refusal is the same sentence on both engines and leaves every table
-// as it was.
-TEST_P(TradeEngines, RefusalsAreTheSameSentencesAndWriteNothing) {
-  const auto a = article("ART-002", "Stylo bleu", 5, 100);
-  const std::int64_t pending = ok("add_achat_detaille", {{"achat", {{"date", "2025-02-01"}, {"fournisseur", "D"},
-      {"reference", "ACH-1"}, {"lignes", lines(a, 1, 500)}}}})["achat"]["id"];
-  const std::int64_t received = ok("add_achat_detaille", {{"achat", {{"date", "2025-02-01"}, {"fournisseur", "D"},
-      {"reference", "ACH-2"}, {"lignes", lines(a, 1, 500)}}}})["achat"]["id"];
-  ok("recevoir_achat", {{"id", received}});
-  const std::int64_t draft = ok("add_vente", {{"vente", {{"date", "2025-02-02"}, {"client", "K"},
-      {"lignes", lines(a, 7, 900)}}}})["vente"]["id"];
-  const auto before = snapshot();
-  struct Case {
-    const char* command;
-    Json args;
-    std::string error;
-  };
-  const std::vector<Case> cases = {
-      {"valider_vente", {{"id", draft}}, "Stock insuffisant pour l'article ART-002 Stylo bleu : 6 disponible(s), 7 demandé(s)."},
-      {"add_achat_detaille", {{"achat", {{"date", "2025-02-01"}, {"fournisseur", "D"}, {"reference", "ACH-1"}, {"lignes", lines(a, 1, 1)}}}},
-       "La référence d'achat ACH-1 existe déjà."},
-      {"add_vente", {{"vente", {{"date", "2025-02-01"}, {"client", "K"}, {"lignes", lines(999, 1, 1)}}}},
-       "Ligne 1 : Article introuvable : 999."},
-      {"recevoir_achat", {{"id", received}}, "L'achat ACH-2 est « Reçu » : seul un achat « En attente » peut être reçu."},
-      {"payer_achat", {{"id", pending}, {"moyen", "banque"}, {"date", "2025-02-03"}},
-       "L'achat ACH-1 est « En attente » : seul un achat « Reçu » peut être payé."},
-      {"payer_achat", {{"id", received}, {"moyen", "banque"}, {"date", "2025-02-03"}, {"montant", 591}},
-       "Le montant dépasse le reste à régler (590 FCFA)."},
-      {"annuler_achat", {{"id", received}}, "L'achat ACH-2 est « Reçu » : seul un achat « En attente » peut être annulé."},
-      {"retourner_achat", {{"id", received}, {"date", "2025-02-03"}, {"lignes", Json::array({{{"article", a}, {"quantite", 2}}})}},
-       "Ligne 1 : il ne reste que 1 unité(s) de ART-002 Stylo bleu à retourner sur l'achat ACH-2, 2 demandée(s)."},
-      {"ajuster_stock", {{"article", a}, {"quantite", -7}, {"motif", "Perte"}},
-       "Stock insuffisant pour l'article ART-002 Stylo bleu : 6 disponible(s), 7 demandé(s)."},
-      {"enregistrer_inventaire", {{"date", "2025-02-28"}, {"comptages", Json::array({{{"article", a}, {"quantite", 1}}, {{"article", a}, {"quantite", 2}}})}},
-       "Comptage 2 : l'article ART-002 est compté deux fois."},
-      {"encaisser_vente", {{"id", draft}, {"moyen", "caisse"}, {"date", "2025-02-03"}},
-       "La vente n° " + std::to_string(draft) + " (brouillon) est « Brouillon » : seule une vente validée peut être encaissée."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(refused(c.command, c.args), c.error) << c.command << " " << c.args.dump();
-    EXPECT_EQ(snapshot(), before) << c.command << " " << c.args.dump();
-  }
-  // The refused sale goes through once the stock is there, with the year's first number.
-  ok("ajuster_stock", {{"article", a}, {"quantite", 1}, {"motif", "Trouvé"}});
-  EXPECT_EQ(ok("valider_vente", {{"id", draft}})["vente"]["numero"], "FV-2025-0001");
-}
+class TradeEngines : public trade_test::TradeEngineTest {};
 
 // The other ends of a purchase, and a second stock count, on both engines.
 TEST_P(TradeEngines, ACancelledPurchaseAFullReturnAndASecondCount) {
@@ -388,8 +199,6 @@ TEST_P(TradeEngines, TheAnchorFollowsTheVouchersTradeSeals) {
   EXPECT_EQ((*anchor)->hash, raw_value("SELECT hash FROM pieces WHERE rang = 2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TradeEngines,
-                         ::testing::Values(ledger_test::Engine::sqlite, ledger_test::Engine::postgres),
-                         ledger_test::engine_name);
+TRADE_ON_BOTH_ENGINES(TradeEngines);
 
 }  // namespace

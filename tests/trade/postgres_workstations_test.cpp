@@ -17,7 +17,7 @@
 #include "tests/store/pg_schema.h"
 #include "tests/test_seed.h"
 #include "trade/cmup.h"
-#include "trade/commands.h"
+#include "tests/trade/trade_call.h"
 
 namespace {
 
@@ -28,12 +28,7 @@ constexpr int kRounds = 100;  // each: a purchase added and received, a sale add
 constexpr int kArticles = 3;
 constexpr std::int64_t kOpening = 50;
 
-Result<Json> call(store::Session& db, const std::string& name, const Json& args) {
-  for (const auto& [command, function] : trade::session_commands()) {
-    if (command == name) return function(db, args);
-  }
-  return make_error("no command " + name);
-}
+using trade_test::call;
 
 Json lines(std::int64_t article, std::int64_t quantite, std::int64_t prix) {
   return Json::array({{{"article", article}, {"quantite", quantite}, {"prix_unitaire", prix}}});
@@ -209,10 +204,11 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
     std::string sens, origine;
     in >> article >> sens >> origine >> quantite >> cout >> cmup;
     trade::StockPosition& position = positions[article];
-    auto after = sens == "entree" ? trade::after_entry(position, quantite, cout) : trade::after_exit(position, quantite, "");
+    auto after = sens == "entree" ? trade::after_entry(position, quantite, *core::Fcfa::of(cout))
+                                  : trade::after_exit(position, quantite, "");
     ASSERT_TRUE(after.ok()) << row << ": " << after.error();
-    if (sens == "sortie") EXPECT_EQ(cout, position.cmup) << row;
-    EXPECT_EQ(after->cmup, cmup) << row;
+    if (sens == "sortie") EXPECT_EQ(cout, position.cmup.francs()) << row;
+    EXPECT_EQ(after->cmup.francs(), cmup) << row;
     position = *after;
   }
   for (int a = 1; a <= kArticles; ++a) EXPECT_EQ(positions[a].quantite, expected[a]) << "article " << a;
@@ -222,8 +218,8 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
   ASSERT_TRUE(valued.ok()) << valued.error();
   for (const Json& article : *valued) {
     const trade::StockPosition& position = positions[article["article"].get<std::int64_t>()];
-    EXPECT_EQ(article["cmup"], position.cmup);
-    EXPECT_EQ(article["valeur"], position.quantite * position.cmup);
+    EXPECT_EQ(article["cmup"], position.cmup.francs());
+    EXPECT_EQ(article["valeur"], position.quantite * position.cmup.francs());
   }
 
   // Sales numbers: one per validated sale, 1 to n, no gap, no duplicate.

@@ -1,13 +1,15 @@
-// Every refusal is a French sentence and writes nothing: no movement, no
-// voucher, no line, no quantity, state, number or account changes.
-#include "trade_fixture.h"
+// Every refusal is the same French sentence on both engines and writes
+// nothing: no movement, no voucher, no line, no quantity, state, number or
+// account changes.
+#include "tests/trade/trade_engine_fixture.h"
 
 namespace {
 
-class Refusals : public trade_test::TradeTest {
+class Refusals : public trade_test::TradeEngineTest {
  protected:
   void SetUp() override {
-    TradeTest::SetUp();
+    TradeEngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     a_ = article("ART-002", "Stylo bleu");
     b_ = article("ART-003", "Ramette");
     pending_ = purchase("ACH-1", 10);
@@ -35,14 +37,14 @@ class Refusals : public trade_test::TradeTest {
   std::int64_t a_ = 0, b_ = 0, pending_ = 0, received_ = 0, draft_ = 0;
 };
 
-TEST_F(Refusals, ASaleBeyondTheStockNamesTheArticleAndWritesNothing) {
+TEST_P(Refusals, ASaleBeyondTheStockNamesTheArticleAndWritesNothing) {
   // Ramette has no stock; Stylo has 5 of the 6 asked: the first short line is named.
-  const std::string before = snapshot();
+  const auto before = snapshot();
   EXPECT_EQ(refused("valider_vente", {{"id", draft_}}),
             "Stock insuffisant pour l'article ART-003 Ramette : 0 disponible(s), 1 demandé(s).");
   EXPECT_EQ(snapshot(), before);
   ok("ajuster_stock", {{"article", b_}, {"quantite", 3}, {"motif", "Trouvé"}, {"date", "2025-02-01"}});
-  const std::string after_adjustment = snapshot();
+  const auto after_adjustment = snapshot();
   EXPECT_EQ(refused("valider_vente", {{"id", draft_}}),
             "Stock insuffisant pour l'article ART-002 Stylo bleu : 5 disponible(s), 6 demandé(s).");
   EXPECT_EQ(snapshot(), after_adjustment);
@@ -51,7 +53,7 @@ TEST_F(Refusals, ASaleBeyondTheStockNamesTheArticleAndWritesNothing) {
   EXPECT_EQ(ok("valider_vente", {{"id", draft_}})["vente"]["numero"], "FV-2025-0001");
 }
 
-TEST_F(Refusals, TableOfRefusedCommands) {
+TEST_P(Refusals, TableOfRefusedCommands) {
   struct Case {
     const char* command;
     Json args;
@@ -61,6 +63,8 @@ TEST_F(Refusals, TableOfRefusedCommands) {
       {"add_achat_detaille", achat({{"reference", "ACH-1"}}), "La référence d'achat ACH-1 existe déjà."},
       {"add_achat_detaille", achat({{"lignes", Json::array()}}), "Le document doit avoir au moins une ligne."},
       {"add_achat_detaille", achat({{"lignes", line("NOPE", 1, 1)}}), "Ligne 1 : Article introuvable : NOPE."},
+      {"add_vente", {{"vente", {{"date", "2025-02-01"}, {"client", "K"}, {"lignes", line(999, 1, 1)}}}},
+       "Ligne 1 : Article introuvable : 999."},
       {"add_achat_detaille", achat({{"lignes", line(a_, 0, 1)}}), "Ligne 1 : la quantité doit être un entier positif."},
       {"add_achat_detaille", achat({{"lignes", line(a_, 2.5, 1)}}), "Ligne 1 : la quantité doit être un entier positif."},
       {"add_achat_detaille", achat({{"lignes", line(a_, 1, 10.5)}}),
@@ -74,6 +78,8 @@ TEST_F(Refusals, TableOfRefusedCommands) {
       {"add_achat_detaille", Json::object(), "Champ manquant : l'achat."},
       {"recevoir_achat", {{"id", received_}}, "L'achat ACH-2 est « Reçu » : seul un achat « En attente » peut être reçu."},
       {"recevoir_achat", {{"id", 999}}, "Achat détaillé introuvable : 999."},
+      {"recevoir_achat", {{"id", 0}}, "L'identifiant doit être un identifiant (nombre entier positif)."},
+      {"recevoir_achat", {{"id", "1"}}, "L'identifiant doit être un identifiant (nombre entier positif)."},
       {"payer_achat", {{"id", pending_}, {"moyen", "banque"}, {"date", "2025-02-03"}},
        "L'achat ACH-1 est « En attente » : seul un achat « Reçu » peut être payé."},
       {"payer_achat", {{"id", received_}, {"moyen", "cheque"}, {"date", "2025-02-03"}},
@@ -84,7 +90,9 @@ TEST_F(Refusals, TableOfRefusedCommands) {
        "Le montant doit être supérieur à 0."},
       {"annuler_achat", {{"id", received_}}, "L'achat ACH-2 est « Reçu » : seul un achat « En attente » peut être annulé."},
       {"encaisser_vente", {{"id", draft_}, {"moyen", "caisse"}, {"date", "2025-02-03"}},
-       "La vente n° 1 (brouillon) est « Brouillon » : seule une vente validée peut être encaissée."},
+       "La vente n° " + std::to_string(draft_) + " (brouillon) est « Brouillon » : seule une vente validée peut être encaissée."},
+      {"retourner_achat", {{"id", received_}, {"date", "2025-02-03"}, {"lignes", Json::array({{{"article", a_}, {"quantite", 6}}})}},
+       "Ligne 1 : il ne reste que 5 unité(s) de ART-002 Stylo bleu à retourner sur l'achat ACH-2, 6 demandée(s)."},
       {"add_vente", {{"vente", {{"date", "2025-02-01"}, {"client", "K"}, {"lignes", line(a_, 1, 1)}, {"taux_tva", "18"}}}},
        "Le taux de TVA doit être un pourcentage entre 0 et 100 (deux décimales au plus)."},
       {"ajuster_stock", {{"article", a_}, {"quantite", -6}, {"motif", "Perte"}},
@@ -95,21 +103,25 @@ TEST_F(Refusals, TableOfRefusedCommands) {
        "Comptage 2 : l'article ART-002 est compté deux fois."},
       {"enregistrer_inventaire", {{"date", "2025-02-28"}, {"comptages", Json::array({{{"article", a_}, {"quantite", -1}}})}},
        "Comptage 1 : la quantité comptée doit être un entier positif ou nul."},
-      {"get_mouvements", {{"du", "2025-01-01"}}, "Champ manquant : la fin de la période (au)."},
+      {"get_mouvements", {{"du", "2025-01-01"}}, "Champ manquant : La date de fin (au)."},
+      {"get_ventes", {{"du", "2025-02-30"}, {"au", "2025-12-31"}}, "La date de début (du) doit être une date valide (AAAA-MM-JJ)."},
+      {"get_achats_detailles", {{"du", "2025-12-31"}, {"au", "2025-01-01"}}, "La période est inversée : « du » est après « au »."},
   };
   for (const Case& c : cases) {
-    const std::string before = snapshot();
+    const auto before = snapshot();
     EXPECT_EQ(refused(c.command, c.args), c.error) << c.command << " " << c.args.dump();
     EXPECT_EQ(snapshot(), before) << c.command << " " << c.args.dump();
   }
 }
 
-TEST_F(Refusals, TheLedgerRefusesAClosedYearAndTheWholeReceiptIsUndone) {
-  raw().exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2025, '2026-01-10')");
-  const std::string before = snapshot();
+TEST_P(Refusals, TheLedgerRefusesAClosedYearAndTheWholeReceiptIsUndone) {
+  raw_exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2025, '2026-01-10')");
+  const auto before = snapshot();
   const std::string error = refused("recevoir_achat", {{"id", pending_}});
   EXPECT_NE(error.find("2025"), std::string::npos) << error;
   EXPECT_EQ(snapshot(), before);
 }
+
+TRADE_ON_BOTH_ENGINES(Refusals);
 
 }  // namespace

@@ -3,6 +3,8 @@
 // counts, each article's quantity equals the
 // sum of its movements, the journal balances, sale numbers have no gap and
 // the stock's value is Σ quantité × CMUP.
+#include <sqlite3.h>
+
 #include <random>
 
 #include "trade/stock.h"
@@ -85,7 +87,8 @@ TEST_F(StockInvariants, QuantityIsTheSumOfMovementsAfterRandomOperations) {
       }
     }
     auto lock = db_->lock();
-    auto mismatches = trade::stock_mismatches(lock.get());
+    store::sqlite::Session session(lock.get());
+    auto mismatches = trade::stock_mismatches(session);
     ASSERT_TRUE(mismatches.ok());
     ASSERT_EQ(mismatches->size(), 0u) << mismatches->dump() << " at step " << step << " (seed " << seed << ")";
   }
@@ -132,10 +135,11 @@ TEST_F(StockInvariants, OpeningMovementsCarryTheQuantitiesTypedBefore) {
   EXPECT_EQ(check.value("SELECT quantite FROM articles WHERE code = 'ART-004'"), "15");
   EXPECT_EQ(check.value("SELECT sens || ':' || quantite || ':' || cout_unitaire FROM mouvements WHERE article = 4"), "entree:15:2500");
   auto lock = db.lock();
-  EXPECT_EQ(trade::stock_mismatches(lock.get())->size(), 0u);
+  store::sqlite::Session session(lock.get());
+  EXPECT_EQ(trade::stock_mismatches(session)->size(), 0u);
   // A quantity changed by hand, around the movements, is reported.
   check.exec("UPDATE articles SET quantite = 149 WHERE code = 'ART-001'");
-  const Json mismatches = *trade::stock_mismatches(lock.get());
+  const Json mismatches = *trade::stock_mismatches(session);
   EXPECT_EQ(mismatches.dump(), R"([{"article":1,"code":"ART-001","quantite":149,"mouvements":150}])");
   // Movements are history: never changed or removed.
   char* message = nullptr;

@@ -1,5 +1,7 @@
 // A fresh database file per test with the trade commands called by name, as
-// the page calls them, and a raw connection to read what was really stored.
+// the page calls them (through a session over the file), and a raw
+// connection to read what was really stored. For what concerns both
+// engines, tests/trade/trade_engine_fixture.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,29 +14,10 @@
 #include "store/record_commands.h"
 #include "tests/store/raw_db.h"
 #include "tests/store/temp_dir.h"
-#include "trade/commands.h"
+#include "tests/trade/trade_call.h"
+#include "tests/trade/voucher_line.h"
 
 namespace trade_test {
-
-// One stored voucher line, as compared with the worked example.
-struct Line {
-  std::string compte;
-  std::int64_t debit;
-  std::int64_t credit;
-  bool operator==(const Line&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Line& line) {
-  return out << line.compte << " D " << line.debit << " C " << line.credit;
-}
-
-// Calls the trade command `name` on `db`.
-inline Result<Json> call(store::DbConnection& db, const std::string& name, const Json& args) {
-  for (const auto& [command, function] : trade::commands()) {
-    if (command == name) return function(db, args);
-  }
-  return make_error("no command " + name);
-}
 
 class TradeTest : public ::testing::Test {
  protected:

@@ -9,29 +9,31 @@
 
 namespace {
 
-using trade::VoucherLine;
+using core::Fcfa;
+
+Fcfa fcfa(std::int64_t francs) { return *Fcfa::of(francs); }
 
 struct Expected {
   std::string compte;
-  trade::Francs debit;
-  trade::Francs credit;
+  std::int64_t debit;
+  std::int64_t credit;
 };
 
-void expect_lines(const trade::VoucherDraft& voucher, const std::vector<Expected>& expected) {
+void expect_lines(const ledger::Piece& voucher, const std::vector<Expected>& expected) {
   ASSERT_EQ(voucher.lignes.size(), expected.size()) << voucher.libelle;
-  trade::Francs debit = 0, credit = 0;
+  std::int64_t debit = 0, credit = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(voucher.lignes[i].compte, expected[i].compte) << voucher.libelle << " line " << i;
-    EXPECT_EQ(voucher.lignes[i].debit, expected[i].debit) << voucher.libelle << " line " << i;
-    EXPECT_EQ(voucher.lignes[i].credit, expected[i].credit) << voucher.libelle << " line " << i;
-    debit += voucher.lignes[i].debit;
-    credit += voucher.lignes[i].credit;
+    EXPECT_EQ(voucher.lignes[i].debit.francs(), expected[i].debit) << voucher.libelle << " line " << i;
+    EXPECT_EQ(voucher.lignes[i].credit.francs(), expected[i].credit) << voucher.libelle << " line " << i;
+    debit += voucher.lignes[i].debit.francs();
+    credit += voucher.lignes[i].credit.francs();
   }
   EXPECT_EQ(debit, credit) << voucher.libelle;
 }
 
 TEST(Vouchers, PurchaseF001IsE03) {
-  auto totals = trade::document_totals({{1, 300, 10'000}, {2, 200, 5'000}}, trade::kTauxNormal);
+  auto totals = trade::document_totals({{1, 300, fcfa(10'000)}, {2, 200, fcfa(5'000)}}, trade::kTauxNormal);
   ASSERT_TRUE(totals.ok());
   const auto voucher = trade::purchase_voucher({"2025-01-05", "F-001", "Fournisseur Diallo"}, *totals, "4011001");
   EXPECT_EQ(voucher.journal, "AC");
@@ -41,19 +43,19 @@ TEST(Vouchers, PurchaseF001IsE03) {
 }
 
 TEST(Vouchers, AReturnReversesThePurchaseForThePartSentBack) {
-  auto whole = trade::document_totals({{1, 300, 10'000}, {2, 200, 5'000}}, trade::kTauxNormal);
+  auto whole = trade::document_totals({{1, 300, fcfa(10'000)}, {2, 200, fcfa(5'000)}}, trade::kTauxNormal);
   ASSERT_TRUE(whole.ok());
   const auto voucher = trade::return_voucher({"2025-01-08", "F-001", "Fournisseur Diallo"}, *whole, "4011001");
   EXPECT_EQ(voucher.journal, "AC");
   EXPECT_EQ(voucher.libelle, "Retour achat F-001 - Fournisseur Diallo");
   expect_lines(voucher, {{"4011001", 4'720'000, 0}, {"6011", 0, 4'000'000}, {"4452", 0, 720'000}});
   // At 0 % there is no TVA line.
-  expect_lines(trade::return_voucher({"2025-01-08", "F-002", "X"}, {1'000, 0, 1'000}, "4011002"),
+  expect_lines(trade::return_voucher({"2025-01-08", "F-002", "X"}, {fcfa(1'000), fcfa(0), fcfa(1'000)}, "4011002"),
                {{"4011002", 1'000, 0}, {"6011", 0, 1'000}});
 }
 
 TEST(Vouchers, SaleV001IsE05) {
-  auto totals = trade::document_totals({{1, 200, 22'500}, {2, 100, 15'000}}, trade::kTauxNormal);
+  auto totals = trade::document_totals({{1, 200, fcfa(22'500)}, {2, 100, fcfa(15'000)}}, trade::kTauxNormal);
   ASSERT_TRUE(totals.ok());
   const auto voucher = trade::sale_voucher({"2025-01-10", "V-001", "Client Kone"}, *totals, "4111001");
   EXPECT_EQ(voucher.journal, "VT");
@@ -61,32 +63,32 @@ TEST(Vouchers, SaleV001IsE05) {
 }
 
 TEST(Vouchers, PaymentAndCollectionAreE07AndE09) {
-  const auto paid = trade::payment_voucher({"2025-01-15", "F-001", "Fournisseur Diallo"}, 3'000'000,
+  const auto paid = trade::payment_voucher({"2025-01-15", "F-001", "Fournisseur Diallo"}, fcfa(3'000'000),
                                            trade::Moyen::banque, "4011001");
   EXPECT_EQ(paid.journal, "BQ");
   expect_lines(paid, {{"4011001", 3'000'000, 0}, {"5211", 0, 3'000'000}});
-  const auto collected = trade::collection_voucher({"2025-01-20", "V-001", "Client Kone"}, 5'000'000,
+  const auto collected = trade::collection_voucher({"2025-01-20", "V-001", "Client Kone"}, fcfa(5'000'000),
                                                    trade::Moyen::banque, "4111001");
   EXPECT_EQ(collected.journal, "BQ");
   expect_lines(collected, {{"5211", 5'000'000, 0}, {"4111001", 0, 5'000'000}});
-  const auto cash = trade::payment_voucher({"2025-01-15", "F-002", "X"}, 59'000, trade::Moyen::caisse, "4011002");
+  const auto cash = trade::payment_voucher({"2025-01-15", "F-002", "X"}, fcfa(59'000), trade::Moyen::caisse, "4011002");
   EXPECT_EQ(cash.journal, "CA");
   expect_lines(cash, {{"4011002", 59'000, 0}, {"5711", 0, 59'000}});
 }
 
 TEST(Vouchers, StockCountIsE15AndAFallReverses) {
-  auto count = trade::inventory_voucher("2025-01-31", 0, 1'500'000);
+  auto count = trade::inventory_voucher("2025-01-31", fcfa(0), fcfa(1'500'000));
   ASSERT_TRUE(count.has_value());
   EXPECT_EQ(count->journal, "OD");
   expect_lines(*count, {{"311", 1'500'000, 0}, {"6031", 0, 1'500'000}});
-  auto fall = trade::inventory_voucher("2025-02-28", 1'500'000, 1'200'000);
+  auto fall = trade::inventory_voucher("2025-02-28", fcfa(1'500'000), fcfa(1'200'000));
   ASSERT_TRUE(fall.has_value());
   expect_lines(*fall, {{"6031", 300'000, 0}, {"311", 0, 300'000}});
-  EXPECT_FALSE(trade::inventory_voucher("2025-03-31", 1'200'000, 1'200'000).has_value());
+  EXPECT_FALSE(trade::inventory_voucher("2025-03-31", fcfa(1'200'000), fcfa(1'200'000)).has_value());
 }
 
 TEST(Vouchers, ZeroTvaLeavesNoLine) {
-  auto totals = trade::document_totals({{1, 2, 500}}, trade::TauxTva{0});
+  auto totals = trade::document_totals({{1, 2, fcfa(500)}}, trade::TauxTva{0});
   ASSERT_TRUE(totals.ok());
   expect_lines(trade::purchase_voucher({"2025-01-05", "F-9", "A"}, *totals, "4011001"),
                {{"6011", 1'000, 0}, {"4011001", 0, 1'000}});
