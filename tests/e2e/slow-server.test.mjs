@@ -18,7 +18,7 @@ import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mj
 
 const ROOT = resolve(import.meta.dirname, '..', '..');
 const CLUSTER = join('/tmp', `tamarel-e2e-slow-${process.pid}`);
-const LOCK_TIMEOUT_MS = 4000;
+const LOCK_TIMEOUT_MS = 6000;
 const TOO_SLOW = "Le serveur de base de données n'a pas répondu à temps : un autre poste garde peut-être ces "
   + 'données ouvertes. Réessayez dans un moment.';
 
@@ -83,7 +83,7 @@ function versionTimes(driver, count) {
       const draw = () => window.crypto.getRandomValues(new Uint32Array(1))[0];
       const ok = draw();
       const error = draw();
-      const settle = (value) => resolve({ value, ms: performance.now() - start });
+      const settle = (value) => resolve({ value, ms: performance.now() - start, at: performance.now() });
       window[`_${ok}`] = settle;
       window[`_${error}`] = settle;
       window.__CORE_IPC__({ cmd: 'core', __coreModule: 'App', message: { cmd: 'getAppVersion' }, callback: ok, error });
@@ -140,16 +140,19 @@ describe('a shared server that keeps a command waiting', () => {
     await driver.wait(() => driver.executeScript((dark) => document.body.classList.contains('dark-mode') !== dark, dark),
       2000, 'the click was not answered');
     const clickMs = Date.now() - clickStart;
-    await waitForPaint(driver);
+    const clickedAt = await driver.executeScript(() => performance.now());
     await app.screenshot('slow-server-window-answers-while-a-command-waits');
-    const pending = await driver.executeScript(() => ({ ...window.__slowCommand }));
-    assert.equal(pending.outcome, undefined, 'the voucher did not wait on the lock');
 
     await driver.wait(() => driver.executeScript(() => window.__slowCommand.outcome !== undefined),
       LOCK_TIMEOUT_MS + 10000, 'the voucher never ended');
     const ended = await driver.executeScript(() => ({ ...window.__slowCommand }));
+    const endedAt = ended.start + ended.ms;
+    t.diagnostic(`add_piece ended after ${ended.ms.toFixed(0)} ms (lock_timeout ${LOCK_TIMEOUT_MS} ms); the version `
+      + `calls ended ${(endedAt - busy.at(-1).at).toFixed(0)} ms and the click ${(endedAt - clickedAt).toFixed(0)} ms before it`);
     assert.deepEqual(ended.outcome, { error: TOO_SLOW });
     assert.ok(ended.ms >= LOCK_TIMEOUT_MS, `ended after ${ended.ms} ms`);
+    // Everything above was answered while the voucher still waited.
+    assert.ok(busy.at(-1).at < endedAt && clickedAt < endedAt, JSON.stringify({ busy, clickedAt, ended }));
 
     // The lock goes: nothing of the voucher was kept, and the books answer again.
     await holder.run('ROLLBACK;');
@@ -165,7 +168,6 @@ describe('a shared server that keeps a command waiting', () => {
     };
     t.diagnostic(`getAppVersion, idle: ${figures(idle)}; while add_piece waits on the lock: ${figures(busy)}`);
     t.diagnostic(`theme click answered in ${clickMs} ms while add_piece waited`);
-    t.diagnostic(`add_piece ended after ${ended.ms.toFixed(0)} ms (lock_timeout ${LOCK_TIMEOUT_MS} ms)`);
     console.log(JSON.stringify({ slowServer: { idle, busy, clickMs, commandMs: ended.ms } }));
   });
 });
