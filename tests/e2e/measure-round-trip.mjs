@@ -7,8 +7,8 @@
 //   TAMAREL_E2E_TESTS=measure-round-trip.mjs scripts/run-e2e.sh build
 // ROUNDS (5 by default) alternate 1,000 calls and 1,000 echoes, so both see
 // the same machine; the figure is the ratio of their medians. BASELINE, the
-// path of another build's executable, measures that one too, alternating
-// with this build's, for a before/after in one run.
+// path of another build's executable, measures that one too, after this
+// build's, for a before/after in one run.
 import { launch, waitForPage } from './lib/app.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
@@ -54,24 +54,25 @@ function measure(driver, count) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 
+// One build at a time: a second window over the first would hide it, and a
+// hidden web view is throttled.
 const apps = [];
 for (const [name, binary] of binaries) {
   const app = await launch({ binary });
-  await waitForPage(app.driver);
-  await app.driver.manage().setTimeouts({ script: 120000 });
-  await measure(app.driver, 200);  // warm-up: caches, JIT, prepared statements
-  apps.push({ name, app, bridge: [], bare: [] });
-}
-try {
-  for (let round = 0; round < ROUNDS; round += 1) {
-    for (const entry of apps) {
-      const { bridge, bare } = await measure(entry.app.driver, 1000);
+  const entry = { name, bridge: [], bare: [] };
+  try {
+    await waitForPage(app.driver, 60000);
+    await app.driver.manage().setTimeouts({ script: 120000 });
+    await measure(app.driver, 200);  // warm-up: caches, JIT, prepared statements
+    for (let round = 0; round < ROUNDS; round += 1) {
+      const { bridge, bare } = await measure(app.driver, 1000);
       entry.bridge.push(...bridge);
       entry.bare.push(...bare);
     }
+  } finally {
+    await app.quit();
   }
-} finally {
-  for (const { app } of apps) await app.quit();
+  apps.push(entry);
 }
 for (const { name, bridge, bare } of apps) {
   const line = (times) => `median ${median(times).toFixed(3)} ms, mean ${mean(times).toFixed(3)} ms`;
