@@ -95,6 +95,8 @@ std::optional<Result<Json>> Runtime::route(shell::Window& from, const Message& m
   return std::nullopt;
 }
 
+// The books' worker in the program; the calling thread where the runtime
+// runs commands there (see RuntimeConfig::commands).
 void Runtime::run_command(shell::Window& from, const Message& message, Deferral& deferral) {
   const CommandCall call{message.cmd, message.args, state_, &deferral};
   if (const WrittenHandler* writer = commands_.find_written(message.cmd)) {
