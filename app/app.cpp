@@ -81,6 +81,9 @@ Result<std::unique_ptr<App>> AppBuilder::build(BuildInputs inputs, const Platfor
   state_.manage<bridge::Background>(std::make_unique<BackgroundHost>(app->workers()));
   bridge::RuntimeConfig config{app->settings_.identity.product_name, core::to_string(app->settings_.identity.version),
                                app->settings_.page.origin, app->settings_.services.open_scope_source};
+  // The domain commands wait on the books (a disk, a server, another
+  // workstation's lock): never on the main thread.
+  config.commands = bridge::RuntimeConfig::CommandThread::books_worker;
   auto runtime =
       bridge::Runtime::create(std::move(config), std::move(state_), std::move(commands_), app->bridge_host_);
   if (!runtime) return make_error(runtime.error());

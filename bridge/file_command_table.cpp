@@ -25,14 +25,17 @@ Result<Json> path_or_error(const Result<void>& done, const std::string& path) {
   return Json(path);
 }
 
-// The commands below and the dialogs' answers run on the main thread; the
-// copies, checks and files they start run on a worker (Background), which
-// answers through the Reply.
+// The commands below run on the books' worker and the dialogs' answers on
+// the main thread; the copies, checks and files they start run on a worker
+// of the pool (Background), which answers through the Reply. Whatever reads
+// or writes the books holds the connection's lock (DbConnection::lock), so
+// it never overlaps a domain command on the books' worker.
 
 Result<void> save_database(DbConnection& db, FileDialogs& dialogs, Background& background, Reply reply) {
   shell::FileDialog dialog{"Sauvegarder la base de données", backup::dated_copy_name(backup::local_date()),
                            {kDatabaseFiles}};
   dialogs.choose_file_to_save(dialog, [&db, &background, reply](std::optional<std::string> path) {
+    // Main thread: the user chose a file or cancelled.
     if (!path) return reply(Json(nullptr));
     background.spawn([&db, reply, path = *path] {
       // Worker thread.
@@ -45,6 +48,7 @@ Result<void> save_database(DbConnection& db, FileDialogs& dialogs, Background& b
 Result<void> restore_database(DbConnection& db, FileDialogs& dialogs, Background& background, Reply reply) {
   shell::FileDialog dialog{"Restaurer une sauvegarde", "", {kDatabaseFiles, kAllFiles}};
   dialogs.choose_file_to_open(dialog, [&db, &background, reply](std::optional<std::string> path) {
+    // Main thread: the user chose a file or cancelled.
     if (!path) return reply(Json(nullptr));
     background.spawn([&db, reply, path = *path] {
       // Worker thread.
@@ -69,6 +73,7 @@ Result<void> export_list(DbConnection& db, FileDialogs& dialogs, Background& bac
   shell::FileDialog dialog{exports::dialog_title(list), exports::suggested_file_name(list, backup::local_date()),
                            {kCsvFiles}};
   dialogs.choose_file_to_save(dialog, [&db, &background, list, reply](std::optional<std::string> path) {
+    // Main thread: the user chose a file or cancelled.
     if (!path) return reply(Json(nullptr));
     background.spawn([&db, list, reply, path = *path] {
       // Worker thread.

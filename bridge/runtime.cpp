@@ -38,7 +38,9 @@ Runtime::Runtime(RuntimeConfig config, StateRegistry state, CommandTable command
       core_listeners_(ids_),
       events_(names, windows_, core_listeners_, ids_),
       services_(config_, std::move(scope), host, windows_, events_),
-      page_script_(bridge::page_script(invoke_key_, names)) {}
+      page_script_(bridge::page_script(invoke_key_, names)),
+      books_worker_(config_.commands == RuntimeConfig::CommandThread::books_worker ? std::make_unique<SerialWorker>()
+                                                                                   : nullptr) {}
 
 void Runtime::add_window(shell::Window& window) { windows_.add(window); }
 
@@ -69,17 +71,15 @@ void Runtime::handle_message(shell::Window& from, const std::string& text) {
     // A page that cannot be reached any more has nobody to tell.
     (void)from.evaluate_script(answer_script(success, failure, outcome));
   });
-  std::optional<Result<core::WrittenJson>> written;
-  const Result<Json> outcome = route(from, *message, deferral, written);
-  if (written) {
-    if (deferral.claim()) (void)from.evaluate_script(answer_script(message->callback, message->error, *written));
-    return;
-  }
-  deferral.finish(outcome);
+  if (std::optional<Result<Json>> outcome = route(from, *message)) return deferral.finish(*outcome);
+  if (!books_worker_) return run_command(from, *message, deferral);
+  books_worker_->post([this, &from, command = std::move(*message), deferral = std::move(deferral)]() mutable {
+    // The books' worker thread runs the command and sends its answer.
+    run_command(from, command, deferral);
+  });
 }
 
-Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferral& deferral,
-                            std::optional<Result<core::WrittenJson>>& written) {
+std::optional<Result<Json>> Runtime::route(shell::Window& from, const Message& message) {
   const std::string url = from.url();
   if (!is_same_origin(url, config_.origin)) {
     return make_error("no access scope is defined for window `" + from.label() + "` and URL `" + url + "`");
@@ -89,13 +89,22 @@ Result<Json> Runtime::route(shell::Window& from, const Message& message, Deferra
     const std::string rest = message.cmd.substr(7);
     return make_error("plugin " + rest.substr(0, rest.find('|')) + " not found");
   }
-  if (const WrittenHandler* writer = commands_.find_written(message.cmd)) {
-    written = (*writer)(CommandCall{message.cmd, message.args, state_, &deferral});
-    return Json(nullptr);
+  if (commands_.find_written(message.cmd) == nullptr && commands_.find(message.cmd) == nullptr) {
+    return make_error("command " + message.cmd + " not found");
   }
-  const CommandHandler* handler = commands_.find(message.cmd);
-  if (handler == nullptr) return make_error("command " + message.cmd + " not found");
-  return (*handler)(CommandCall{message.cmd, message.args, state_, &deferral});
+  return std::nullopt;
+}
+
+// The books' worker in the program; the calling thread where the runtime
+// runs commands there (see RuntimeConfig::commands).
+void Runtime::run_command(shell::Window& from, const Message& message, Deferral& deferral) {
+  const CommandCall call{message.cmd, message.args, state_, &deferral};
+  if (const WrittenHandler* writer = commands_.find_written(message.cmd)) {
+    const Result<core::WrittenJson> written = (*writer)(call);
+    if (deferral.claim()) (void)from.evaluate_script(answer_script(message.callback, message.error, written));
+    return;
+  }
+  deferral.finish((*commands_.find(message.cmd))(call));
 }
 
 void Runtime::open_outside(const std::string& url) {

@@ -1,9 +1,16 @@
 // The bridge runtime: everything between a window's page and the core.
 //
 // It owns the invoke key, the command table with its shared state, the page
-// services and the event channel. The shell hands it each posted message and
-// window event (main thread); core code emits and listens through it (any
-// thread). It reaches windows only through shell::Window.
+// services, the event channel and the books' worker. The shell hands it each
+// posted message and window event (main thread); core code emits and listens
+// through it (any thread). It reaches windows only through shell::Window.
+//
+// Threads: a message is read, checked and routed on the main thread; the
+// page services answer there. The command table's commands (the domain
+// commands: everything that touches the open books, and the shared
+// database's) run on the books' worker when the configuration says so, one
+// at a time in the order they came, and answer from there: a window hands
+// every script to its page on the main thread, whoever calls it.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +26,7 @@
 #include "bridge/message.h"
 #include "bridge/random_source.h"
 #include "bridge/runtime_config.h"
+#include "bridge/serial_worker.h"
 #include "bridge/services.h"
 #include "bridge/state_registry.h"
 #include "bridge/window_list.h"
@@ -49,7 +57,9 @@ class Runtime {
 
   // Main thread: a text posted by `from`'s page. Every routed message gets
   // exactly one answer script; unreadable ones a console error; messages
-  // without the right key a line on standard error only.
+  // without the right key a line on standard error only. A command of the
+  // table answers later, from the books' worker, when the configuration
+  // puts the commands there; everything else answers before this returns.
   void handle_message(shell::Window& from, const std::string& text);
 
   // Main thread: an outside address a person clicked in a page (the window
@@ -78,12 +88,14 @@ class Runtime {
   Runtime(RuntimeConfig config, StateRegistry state, CommandTable commands, Host& host, std::string invoke_key,
           EventNames names, IdGenerator ids, OpenScope scope);
 
-  // Steps 4 to 9 of a message's handling: origin, services, plug-ins,
-  // commands. Returns the outcome to answer with; a command that answers
-  // later takes `deferral`'s reply, and commands that write their own JSON
-  // text answer through `written`.
-  Result<Json> route(shell::Window& from, const Message& message, Deferral& deferral,
-                     std::optional<Result<core::WrittenJson>>& written);
+  // Steps 4 to 8 of a message's handling: origin, services, plug-ins, the
+  // command's name. Returns the outcome to answer with, or nothing when the
+  // message names a command of the table (run_command runs it).
+  std::optional<Result<Json>> route(shell::Window& from, const Message& message);
+
+  // Step 9: runs the table's command `message` names and answers `from`.
+  // A command that answers later takes `deferral`'s reply.
+  void run_command(shell::Window& from, const Message& message, Deferral& deferral);
 
   RuntimeConfig config_;
   StateRegistry state_;
@@ -95,6 +107,9 @@ class Runtime {
   EventChannel events_;
   Services services_;
   std::string page_script_;
+  // Last: destroyed first, so the commands still queued run while the state
+  // and the table they use exist.
+  std::unique_ptr<SerialWorker> books_worker_;
 };
 
 }  // namespace bridge

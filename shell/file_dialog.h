@@ -32,7 +32,9 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
 
-  // Main thread. Shows a dialog modal to the first window, with the buttons
+  // Any thread (the commands that ask run on the books' worker); the dialog
+  // is shown on the main thread, after the work queued there before the
+  // call. Shows a dialog modal to the first window, with the buttons
   // "Enregistrer" (or "Ouvrir") and "Annuler", and returns at once; `done`
   // runs later on the main thread exactly once. The save dialog asks before
   // replacing an existing file; the open dialog offers existing files only.

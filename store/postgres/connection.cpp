@@ -1,6 +1,9 @@
 #include "store/postgres/connection.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace store::postgres {
 
@@ -42,12 +45,36 @@ Outcome<Done> read_all_results(PGconn* conn) {
   return Done{};
 }
 
+// A whole number of milliseconds from 1 to a day, or `fallback`.
+int milliseconds(const char* text, int fallback) {
+  if (text == nullptr || *text == '\0') return fallback;
+  int value = 0;
+  const std::string_view digits(text);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || value < 1 || value > 86'400'000) return fallback;
+  return value;
+}
+
+const char* system_environment(const char* name) { return std::getenv(name); }
+
 // Settings every session starts with, whatever the server's defaults.
-constexpr std::string_view kSessionSetup =
-    "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
-    "SET client_min_messages = 'warning'";
+std::string session_setup() {
+  const SessionTimeouts timeouts = session_timeouts(&system_environment);
+  return "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
+         "SET client_min_messages = 'warning'; SET lock_timeout = " +
+         std::to_string(timeouts.lock_timeout_ms) + "; SET statement_timeout = " +
+         std::to_string(timeouts.statement_timeout_ms);
+}
 
 }  // namespace
+
+SessionTimeouts session_timeouts(const char* (*read_environment)(const char* name)) {
+  SessionTimeouts timeouts;
+  timeouts.lock_timeout_ms = milliseconds(read_environment("TAMAREL_PG_LOCK_TIMEOUT_MS"), timeouts.lock_timeout_ms);
+  timeouts.statement_timeout_ms =
+      milliseconds(read_environment("TAMAREL_PG_STATEMENT_TIMEOUT_MS"), timeouts.statement_timeout_ms);
+  return timeouts;
+}
 
 Outcome<Connection> Connection::open(const std::string& conninfo) {
   Connection connection(PQconnectdb(conninfo.c_str()));
@@ -56,7 +83,7 @@ Outcome<Connection> Connection::open(const std::string& conninfo) {
     // process's locale: every such failure is one "cannot connect" case.
     return connection_error(connection.get(), "");
   }
-  auto setup = connection.exec(kSessionSetup);
+  auto setup = connection.exec(session_setup());
   if (!setup) return setup.error();
   return connection;
 }
@@ -72,7 +99,7 @@ Outcome<Connection> Connection::open(const std::vector<std::pair<std::string, st
   // expand_dbname 0: a database name is a name, never read as a connection string.
   Connection connection(PQconnectdbParams(names.data(), values.data(), 0));
   if (connection.conn_ == nullptr || PQstatus(connection.get()) != CONNECTION_OK) return connection_error(connection.get(), "");
-  auto setup = connection.exec(kSessionSetup);
+  auto setup = connection.exec(session_setup());
   if (!setup) return setup.error();
   return connection;
 }
@@ -80,7 +107,7 @@ Outcome<Connection> Connection::open(const std::vector<std::pair<std::string, st
 Outcome<Done> Connection::reopen() {
   PQreset(conn_.get());
   if (PQstatus(conn_.get()) != CONNECTION_OK) return connection_error(conn_.get(), "");
-  return exec(kSessionSetup);
+  return exec(session_setup());
 }
 
 Outcome<Done> Connection::exec(std::string_view sql) {

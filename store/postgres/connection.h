@@ -24,11 +24,35 @@ namespace store::postgres {
 // A statement parameter in text form; nullopt is SQL NULL.
 using Parameter = std::optional<std::string>;
 
+// How long a statement of ours waits on the server before it gives up: the
+// server cancels it (SQLSTATE 55P03 for a lock, 57014 for a statement), the
+// transaction around it is undone, and the command answers with a French
+// sentence instead of waiting for ever.
+//
+// lock_timeout 10 s: the writes of this program hold their locks for a
+// fraction of a second, so a wait of 10 s means another workstation (or a
+// person in psql) keeps the rows, and the user is better told than left
+// waiting. statement_timeout 60 s: the heaviest statement of the books (a
+// ledger over several years, a closing's totals, a table copied to the
+// server) runs in seconds on a business's books; a minute leaves a wide
+// margin for a slow server while still ending a statement that hangs.
+struct SessionTimeouts {
+  int lock_timeout_ms = 10'000;
+  int statement_timeout_ms = 60'000;
+};
+
+// The timeouts every connection sets: the defaults above, each replaced by
+// the environment's TAMAREL_PG_LOCK_TIMEOUT_MS or
+// TAMAREL_PG_STATEMENT_TIMEOUT_MS when it holds a whole number of
+// milliseconds from 1 to 86,400,000 (an administrator's slow server, or a
+// test that needs a refusal in a second); any other value is ignored.
+SessionTimeouts session_timeouts(const char* (*read_environment)(const char* name));
+
 class Connection {
  public:
   // Connects with a libpq connection string ("host=/run/x dbname=y user=z")
   // and sets the session up: UTF-8 on the wire, ISO dates, doubles written
-  // in their shortest exact form. Fails with sqlstate "" when no session
+  // in their shortest exact form, the timeouts of session_timeouts. Fails with sqlstate "" when no session
   // could be opened (server unreachable, login or database refused: libpq
   // does not tell these apart by code).
   static Outcome<Connection> open(const std::string& conninfo);

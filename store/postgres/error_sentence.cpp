@@ -21,6 +21,8 @@ constexpr ClassSentence kSentences[] = {
     {"23505", "Cette valeur existe déjà dans la base de données."},
     {"23503", "Cette opération désigne un élément qui n'existe pas dans la base de données."},
     {"42501", "L'utilisateur n'a pas les droits nécessaires sur cette base de données."},
+    {"55P03", kServerTooSlow},
+    {"57014", kServerTooSlow},
     {"08", "La connexion au serveur de base de données a été perdue."},
     {"22", "Une valeur est hors des limites que la base de données accepte."},
     {"23", "La base de données a refusé cette valeur."},

@@ -14,6 +14,13 @@ namespace store::postgres {
 inline constexpr std::string_view kConcurrentChange =
     "Un autre poste modifiait les mêmes données au même moment : recommencez l'opération.";
 
+// The sentence of a statement the server gave up on (lock_not_available
+// 55P03 after lock_timeout, query_canceled 57014 after statement_timeout):
+// most often another workstation, or a person in psql, keeps the rows.
+inline constexpr std::string_view kServerTooSlow =
+    "Le serveur de base de données n'a pas répondu à temps : un autre poste garde peut-être ces données ouvertes. "
+    "Réessayez dans un moment.";
+
 // A refusal by a constraint of ours gets its own sentence (see dialect.h);
 // otherwise the SQLSTATE's class picks one ("40001": another workstation
 // changed the same rows). "P0001", raised by our own functions, shows their

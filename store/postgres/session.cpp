@@ -122,7 +122,7 @@ std::string dollar_placeholders(std::string_view sql) {
 Result<std::unique_ptr<Session>> Session::open(const std::string& conninfo) {
   auto connection = Connection::open(conninfo);
   if (!connection) return refusal(connection.error());
-  if (auto migrated = migrate(*connection); !migrated) return make_error(migrated.error());
+  if (auto migrated = migrate(*connection); !migrated) return migrated.failure();
   return std::unique_ptr<Session>(new Session(std::move(connection).value()));
 }
 
@@ -142,7 +142,7 @@ Result<const std::string*> Session::prepared(std::string_view sql, const std::st
 
 Result<std::unique_ptr<Rows>> Session::query(std::string_view sql, std::span<const Param> params) {
   if (PQtransactionStatus(connection_.get()) == PQTRANS_UNKNOWN) {
-    if (auto revived = revive(false); !revived) return make_error(revived.error());
+    if (auto revived = revive(false); !revived) return revived.failure();
   }
   std::string types;
   std::vector<std::optional<std::string>> texts;
@@ -156,7 +156,7 @@ Result<std::unique_ptr<Rows>> Session::query(std::string_view sql, std::span<con
     types += type == kInt8 ? 'i' : type == kFloat8 ? 'r' : type == kText ? 't' : 'n';
   }
   auto name = prepared(sql, types);
-  if (!name) return make_error(name.error());
+  if (!name) return name.failure();
   std::vector<const char*> values;
   values.reserve(texts.size());
   for (const auto& text : texts) values.push_back(text ? text->c_str() : nullptr);
@@ -186,17 +186,17 @@ Result<bool> Session::begin() {
   const bool nested = status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
   if (nested) {
     auto begun = control("SAVEPOINT ledger");
-    if (!begun) return make_error(begun.error());
+    if (!begun) return begun.failure();
     return true;
   }
-  if (auto revived = revive(false); !revived) return make_error(revived.error());
+  if (auto revived = revive(false); !revived) return revived.failure();
   auto begun = connection_.exec("BEGIN");
   // The server restarted or the network was cut since the last call (libpq
   // learns it only now): the failed BEGIN did nothing, so connecting again
   // and retrying once is safe.
   const std::string_view sqlstate = begun ? std::string_view() : std::string_view(begun.error().sqlstate);
   if (sqlstate.starts_with("08") || sqlstate.starts_with("57P")) {
-    if (auto revived = revive(true); !revived) return make_error(revived.error());
+    if (auto revived = revive(true); !revived) return revived.failure();
     begun = connection_.exec("BEGIN");
   }
   if (!begun) return refusal(begun.error());
