@@ -29,16 +29,17 @@ bool over_the_books(store::OpenBooks& books, const std::string& path) {
 
 // `document` written at `path` in `format`: the path, or the first error.
 // The books are drawn under their lock, the file is written without it: a
-// slow disk or a pipe at `path` then holds this worker alone, never the
-// commands of the main thread.
+// slow disk or a pipe at `path` then holds this pool worker alone, never the
+// books' worker that runs the other commands.
 Result<Json> written_to(const Result<Document>& document, const std::string& format, const std::string& path) {
   if (!document) return make_error(document.error());
   if (auto written = write_report_file(*document, format, path); !written) return make_error(written.error());
   return Json(path);
 }
 
-// exporter_rapport: the save dialog first (main thread, answered later),
-// then the report drawn and written where the user chose, on a worker.
+// exporter_rapport: the save dialog first (shown by the main thread, its
+// choice answered later), then the report drawn and written where the user
+// chose, on a pool worker.
 Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs, bridge::Background& background,
                            const Json& args, bridge::Reply reply) {
   auto request = read_export_request(args);

@@ -39,26 +39,18 @@ class OpenBooks {
   // The engine and server in use (Engine::local for the file).
   const EngineChoice& choice() const { return choice_; }
 
-  // Runs `on_file(DbConnection&)` on the local file, or `on_server(Session&)`
-  // with the server's session held by this thread alone.
-  template <class OnFile, class OnServer>
-  auto either(OnFile&& on_file, OnServer&& on_server) {
-    if (local_ != nullptr) return on_file(*local_);
-    std::lock_guard lock(*session_mutex_);
-    return on_server(*session_);
-  }
-
   // Runs `work(Session&)` on whichever engine: over the local file's
-  // connection, its lock held for the whole call, or on the server's session.
+  // connection, its lock held for the whole call, or on the server's
+  // session, held by this thread alone meanwhile.
   template <class Work>
   auto with_session(Work&& work) {
-    return either(
-        [&](DbConnection& db) {
-          auto lock = db.lock();
-          sqlite::Session session(lock.get());
-          return work(static_cast<Session&>(session));
-        },
-        [&](Session& session) { return work(session); });
+    if (local_ != nullptr) {
+      auto lock = local_->lock();
+      sqlite::Session session(lock.get());
+      return work(static_cast<Session&>(session));
+    }
+    std::lock_guard lock(*session_mutex_);
+    return work(*session_);
   }
 
  private:
