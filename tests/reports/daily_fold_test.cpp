@@ -118,7 +118,7 @@ TEST_F(DailyFold, FollowsEveryWayTheJournalChanges) {
       drafts.pop_back();
     }
     if (step == 199) {  // 2025 closed: its drafts validated first, then the à-nouveaux written
-      validate(drafts);
+      if (!drafts.empty()) validate(drafts);
       drafts.clear();
       auto closed = run(ledger::cloturer_exercice, Json{{"exercice", 2025}});
       ASSERT_TRUE(closed.ok()) << closed.error();
