@@ -39,7 +39,7 @@ Runtime::Runtime(RuntimeConfig config, StateRegistry state, CommandTable command
       events_(names, windows_, core_listeners_, ids_),
       services_(config_, std::move(scope), host, windows_, events_),
       page_script_(bridge::page_script(invoke_key_, names)),
-      books_worker_(config_.commands == RuntimeConfig::CommandThread::books_worker ? std::make_unique<SerialWorker>()
+      books_worker_(config_.commands == RuntimeConfig::CommandThread::books_worker ? std::make_unique<shell::WorkerPool>(1)
                                                                                    : nullptr) {}
 
 void Runtime::add_window(shell::Window& window) { windows_.add(window); }
@@ -73,7 +73,7 @@ void Runtime::handle_message(shell::Window& from, const std::string& text) {
   });
   if (std::optional<Result<Json>> outcome = route(from, *message)) return deferral.finish(*outcome);
   if (!books_worker_) return run_command(from, *message, deferral);
-  books_worker_->post([this, &from, command = std::move(*message), deferral = std::move(deferral)]() mutable {
+  books_worker_->submit([this, &from, command = std::move(*message), deferral = std::move(deferral)]() mutable {
     // The books' worker thread runs the command and sends its answer.
     run_command(from, command, deferral);
   });

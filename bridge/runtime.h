@@ -26,7 +26,7 @@
 #include "bridge/message.h"
 #include "bridge/random_source.h"
 #include "bridge/runtime_config.h"
-#include "bridge/serial_worker.h"
+#include "shell/worker_pool.h"
 #include "bridge/services.h"
 #include "bridge/state_registry.h"
 #include "bridge/window_list.h"
@@ -107,9 +107,12 @@ class Runtime {
   EventChannel events_;
   Services services_;
   std::string page_script_;
+  // The books' worker: one thread, so the commands run one at a time in the
+  // order the page sent them (a list sent after an add sees the add), and
+  // the main thread, which owns the window, never waits on a database.
   // Last: destroyed first, so the commands still queued run while the state
   // and the table they use exist.
-  std::unique_ptr<SerialWorker> books_worker_;
+  std::unique_ptr<shell::WorkerPool> books_worker_;
 };
 
 }  // namespace bridge

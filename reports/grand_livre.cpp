@@ -118,17 +118,17 @@ Result<std::vector<LedgerLine>> read_lines(store::Session& db, const Request& re
   }
   query.bind(request.limite + 1);
   std::vector<LedgerLine> lines;
-  for (;;) {
-    auto row = query.next();
-    if (!row) return row.failure();
-    if (!*row) return lines;
-    auto debit = query.amount(5);
+  auto walked = store::for_each_row(query, [&](const store::Query& row) -> Result<void> {
+    auto debit = row.amount(5);
     if (!debit) return debit.failure();
-    auto credit = query.amount(6);
+    auto credit = row.amount(6);
     if (!credit) return credit.failure();
-    lines.push_back({query.integer(0), query.text(1), query.text(2), query.text(3), query.text(4), query.text(7),
-                     *debit, *credit});
-  }
+    lines.push_back({row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(7), *debit,
+                     *credit});
+    return {};
+  });
+  if (!walked) return walked.failure();
+  return lines;
 }
 
 // Σ débit − crédit of `compte` from 1 January of the period's year up to

@@ -23,6 +23,15 @@
 
 namespace store {
 
+// Runs `work(Session&)` on the local file `db`, over its connection, the
+// connection's lock held for the whole call.
+template <class Work>
+auto with_file_session(DbConnection& db, Work&& work) {
+  auto lock = db.lock();
+  sqlite::Session session(lock.get());
+  return work(static_cast<Session&>(session));
+}
+
 class OpenBooks {
  public:
   // The local file `db`, which must outlive this object.
@@ -44,11 +53,7 @@ class OpenBooks {
   // session, held by this thread alone meanwhile.
   template <class Work>
   auto with_session(Work&& work) {
-    if (local_ != nullptr) {
-      auto lock = local_->lock();
-      sqlite::Session session(lock.get());
-      return work(static_cast<Session&>(session));
-    }
+    if (local_ != nullptr) return with_file_session(*local_, work);
     std::lock_guard lock(*session_mutex_);
     return work(*session_);
   }

@@ -105,18 +105,24 @@ Result<std::optional<T>> query_one(Session& session, std::string_view sql, std::
   return std::optional<T>(read(query));
 }
 
-// Runs `sql` with `params` and calls `each(query)` for every row; `each`
-// returns Result<void>, whose error stops the walk and is answered.
+// Calls `each(query)` for every row of `query`, its binds already given;
+// `each` returns Result<void>, whose error stops the walk and is answered.
 template <class Each>
-Result<void> for_each_row(Session& session, std::string_view sql, std::initializer_list<Param> params, Each each) {
-  Query query(session, sql);
-  for (const Param& param : params) std::visit([&](const auto& value) { query.bind(value); }, param);
+Result<void> for_each_row(Query& query, Each each) {
   for (;;) {
     auto row = query.next();
     if (!row) return row.failure();
     if (!*row) return {};
     if (auto done = each(query); !done) return done;
   }
+}
+
+// Runs `sql` with `params` and calls `each(query)` for every row, as above.
+template <class Each>
+Result<void> for_each_row(Session& session, std::string_view sql, std::initializer_list<Param> params, Each each) {
+  Query query(session, sql);
+  for (const Param& param : params) std::visit([&](const auto& value) { query.bind(value); }, param);
+  return for_each_row(query, std::move(each));
 }
 
 }  // namespace store

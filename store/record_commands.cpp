@@ -1,5 +1,6 @@
 #include "store/record_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -8,6 +9,7 @@
 #include <type_traits>
 
 #include "store/decimal_text.h"
+#include "store/open_books.h"
 #include "store/postgres/error_sentence.h"
 #include "store/query.h"
 #include "store/record_amounts.h"
@@ -15,7 +17,6 @@
 #include "store/record_fields.h"
 #include "store/record_messages.h"
 #include "store/record_sql.h"
-#include "store/sqlite/session.h"
 
 namespace store {
 
@@ -161,10 +162,12 @@ Result<core::WrittenJson> list_records_json(Session& session) {
   // kind, with room to grow: a list of thousands of rows is then written
   // into one allocation instead of a dozen copies and fresh pages (most of
   // the time of a long list). A capacity hint only: the text is the same
-  // whatever it holds, and any thread may update it.
+  // whatever it holds, and any thread may update it. Capped, so that one
+  // huge list does not make every later list of its kind hold as much.
   static std::atomic<std::size_t> last_length{0};
+  constexpr std::size_t kLargestHint = std::size_t{16} << 20;
   std::string out;
-  out.reserve(last_length.load(std::memory_order_relaxed));
+  out.reserve(std::min(last_length.load(std::memory_order_relaxed), kLargestHint));
   out += '[';
   auto walked = for_each_record_row<Record>(session, [&](const Rows& rows, int rank) -> Result<void> {
     if (rank > 1) out += ',';
@@ -247,14 +250,6 @@ Result<std::string> add_record(Session& session, const Record& record) {
   return std::string(kAddedText<Record>);
 }
 
-// Runs `command(Session&)` on the local file, its lock held for the call.
-template <class Command>
-auto on_file(DbConnection& db, Command command) {
-  auto lock = db.lock();
-  sqlite::Session session(lock.get());
-  return command(static_cast<Session&>(session));
-}
-
 }  // namespace
 
 Result<std::vector<Article>> get_articles(Session& session) { return list_records<Article>(session); }
@@ -272,31 +267,31 @@ Result<std::string> add_ecriture(Session& session, const Ecriture& ecriture) {
 }
 
 Result<std::vector<Article>> get_articles(DbConnection& db) {
-  return on_file(db, [](Session& session) { return get_articles(session); });
+  return with_file_session(db, [](Session& session) { return get_articles(session); });
 }
 Result<std::vector<Achat>> get_achats(DbConnection& db) {
-  return on_file(db, [](Session& session) { return get_achats(session); });
+  return with_file_session(db, [](Session& session) { return get_achats(session); });
 }
 Result<std::vector<Ecriture>> get_ecritures(DbConnection& db) {
-  return on_file(db, [](Session& session) { return get_ecritures(session); });
+  return with_file_session(db, [](Session& session) { return get_ecritures(session); });
 }
 Result<core::WrittenJson> get_articles_json(DbConnection& db) {
-  return on_file(db, [](Session& session) { return get_articles_json(session); });
+  return with_file_session(db, [](Session& session) { return get_articles_json(session); });
 }
 Result<core::WrittenJson> get_achats_json(DbConnection& db) {
-  return on_file(db, [](Session& session) { return get_achats_json(session); });
+  return with_file_session(db, [](Session& session) { return get_achats_json(session); });
 }
 Result<core::WrittenJson> get_ecritures_json(DbConnection& db) {
-  return on_file(db, [](Session& session) { return get_ecritures_json(session); });
+  return with_file_session(db, [](Session& session) { return get_ecritures_json(session); });
 }
 Result<std::string> add_article(DbConnection& db, const Article& article) {
-  return on_file(db, [&](Session& session) { return add_article(session, article); });
+  return with_file_session(db, [&](Session& session) { return add_article(session, article); });
 }
 Result<std::string> add_achat(DbConnection& db, const Achat& achat) {
-  return on_file(db, [&](Session& session) { return add_achat(session, achat); });
+  return with_file_session(db, [&](Session& session) { return add_achat(session, achat); });
 }
 Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture) {
-  return on_file(db, [&](Session& session) { return add_ecriture(session, ecriture); });
+  return with_file_session(db, [&](Session& session) { return add_ecriture(session, ecriture); });
 }
 
 }  // namespace store

@@ -299,16 +299,16 @@ Result<Json> list_purchases(store::Session& db, const std::string& du, const std
                       "AND (CAST(?4 AS BIGINT) IS NULL OR a.id = ?4) ORDER BY a.date, a.id");
   query.bind(du).bind(au).bind(statut).bind(id);
   Json list = Json::array();
-  for (;;) {
-    auto row = query.next();
-    if (!row) return row.failure();
-    if (!*row) return list;
-    auto purchase = read_purchase(query);
+  auto walked = store::for_each_row(query, [&](const Query& row) -> Result<void> {
+    auto purchase = read_purchase(row);
     if (!purchase) return purchase.failure();
     auto json = complete(db, std::move(*purchase));
     if (!json) return json.failure();
     list.push_back(std::move(*json));
-  }
+    return {};
+  });
+  if (!walked) return walked.failure();
+  return list;
 }
 
 }  // namespace trade

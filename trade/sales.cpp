@@ -211,16 +211,16 @@ Result<Json> list_sales(store::Session& db, const std::string& du, const std::st
   Query query(db, std::string(kSaleSql) + "WHERE v.date BETWEEN ?1 AND ?2 ORDER BY v.date, v.id");
   query.bind(du).bind(au);
   Json list = Json::array();
-  for (;;) {
-    auto row = query.next();
-    if (!row) return row.failure();
-    if (!*row) return list;
-    auto sale = read_sale(query);
+  auto walked = store::for_each_row(query, [&](const Query& row) -> Result<void> {
+    auto sale = read_sale(row);
     if (!sale) return sale.failure();
     auto json = complete(db, std::move(*sale));
     if (!json) return json.failure();
     list.push_back(std::move(*json));
-  }
+    return {};
+  });
+  if (!walked) return walked.failure();
+  return list;
 }
 
 }  // namespace trade

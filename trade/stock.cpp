@@ -76,14 +76,14 @@ Result<Json> insert_movement(store::Session& db, std::int64_t article, const cha
 template <class Each>
 Result<Json> list_of(Query& query, Each each) {
   Json list = Json::array();
-  for (;;) {
-    auto row = query.next();
-    if (!row) return row.failure();
-    if (!*row) return list;
-    auto item = each(query);
+  auto walked = store::for_each_row(query, [&](const Query& row) -> Result<void> {
+    auto item = each(row);
     if (!item) return item.failure();
     list.push_back(std::move(*item));
-  }
+    return {};
+  });
+  if (!walked) return walked.failure();
+  return list;
 }
 
 }  // namespace

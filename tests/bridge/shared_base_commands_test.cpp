@@ -17,44 +17,24 @@
 #include "store/migration.h"
 #include "store/open_books.h"
 #include "store/postgres/connection.h"
+#include "tests/store/server_database.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The socket folder of TAMAREL_TEST_PG ("host=<dir> user=tamarel dbname=postgres").
-std::string socket_folder() {
-  const char* conninfo = std::getenv("TAMAREL_TEST_PG");
-  if (conninfo == nullptr) return "";
-  std::smatch match;
-  const std::string text = conninfo;
-  return std::regex_search(text, match, std::regex("host=(\\S+)")) ? match[1].str() : "";
-}
+using store_test::socket_folder;
 
-class SharedBaseCommandsTest : public testing::Test {
+class SharedBaseCommandsTest : public store_test::ServerDatabaseTest {
  protected:
+  SharedBaseCommandsTest() : ServerDatabaseTest("dialog") {}
+
   void SetUp() override {
-    if (socket_folder().empty()) GTEST_SKIP() << "TAMAREL_TEST_PG is not set";
-    static std::atomic<int> counter{0};
-    database_ = "dialog_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    ASSERT_TRUE(admin().exec("CREATE DATABASE " + database_).ok());
-    dir_ = fs::temp_directory_path() / ("tamarel-dialog-" + database_);
-    fs::create_directories(dir_);
-    auto connection = store::open_database((dir_ / "tamarel.db").string());
-    ASSERT_TRUE(connection.ok()) << connection.error();
-    db_.emplace(std::move(*connection));
+    ServerDatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     state_.emplace<store::OpenBooks>(store::OpenBooks::local(*db_));
     state_.emplace<bridge::ProgramRestart>(bridge::ProgramRestart{[this] { ++restarts_; }});
     bridge::add_shared_base_commands(table_, (dir_ / store::kEngineChoiceFile).string());
-  }
-  void TearDown() override {
-    if (database_.empty()) return;
-    (void)admin().exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-    fs::remove_all(dir_);
-  }
-
-  store::postgres::Connection admin() const {
-    return store::postgres::Connection::open("host=" + socket_folder() + " user=tamarel dbname=postgres").value();
   }
 
   Json fields(const std::string& database) const {
@@ -68,9 +48,6 @@ class SharedBaseCommandsTest : public testing::Test {
     return (*handler)(bridge::CommandCall{name, args, state_});
   }
 
-  std::string database_;
-  fs::path dir_;
-  std::optional<store::DbConnection> db_;
   bridge::StateRegistry state_;
   bridge::CommandTable table_;
   int restarts_ = 0;

@@ -6,6 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { invoke, launch, tempDir, waitForPage } from './lib/app.mjs';
+import { mean, percentile, roundTripTimes } from './lib/roundTrip.mjs';
 
 const article = (code, extra = {}) => ({
   code,
@@ -149,43 +150,9 @@ describe('commands from the page', () => {
   });
 
   test('round trip of one small call beside a bare echo through script evaluation', async (t) => {
-    const figures = await app.driver.executeAsyncScript((done) => {
-      // The page's clock ticks in whole milliseconds, so calls are timed in
-      // batches of ten and each batch gives one per-call figure.
-      const percentile = (times, p) => times.slice().sort((a, b) => a - b)[Math.min(times.length - 1, Math.floor(times.length * p))];
-      const measure = async (once) => {
-        const times = [];
-        const begin = performance.now();
-        for (let batch = 0; batch < 100; batch += 1) {
-          const start = performance.now();
-          for (let i = 0; i < 10; i += 1) await once();
-          times.push((performance.now() - start) / 10);
-        }
-        return { mean: (performance.now() - begin) / 1000, median: percentile(times, 0.5), p99: percentile(times, 0.99) };
-      };
-      const call = () => new Promise((resolve) => {
-        let ok;
-        let error;
-        ok = window.__CORE__.transformCallback(() => { delete window[`_${error}`]; resolve(); }, true);
-        error = window.__CORE__.transformCallback(() => { delete window[`_${ok}`]; resolve(); }, true);
-        window.__CORE_IPC__({ cmd: 'get_achats', callback: ok, error });
-      });
-      // The echo: an unreadable text is answered at once by one evaluated
-      // script (a console error), with no routing, command or JSON writing.
-      const original = console.error;
-      let pending = null;
-      const echo = () => new Promise((resolve) => {
-        pending = resolve;
-        window.ipc.postMessage('x');
-      });
-      (async () => {
-        const bridge = await measure(call);
-        console.error = () => pending && pending();
-        const bare = await measure(echo);
-        console.error = original;
-        done({ bridge, bare });
-      })();
-    });
+    const times = await roundTripTimes(app.driver, 1000);
+    const summary = (values) => ({ mean: mean(values), median: percentile(values, 0.5), p99: percentile(values, 0.99) });
+    const figures = { bridge: summary(times.bridge), bare: summary(times.bare) };
     const line = ({ mean, median, p99 }) => `mean ${mean.toFixed(3)} ms, median ${median.toFixed(3)} ms, p99 ${p99.toFixed(3)} ms`;
     t.diagnostic(`get_achats round trip over 1,000 calls: ${line(figures.bridge)}`);
     t.diagnostic(`bare echo over 1,000 posts: ${line(figures.bare)}`);

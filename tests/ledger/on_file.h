@@ -5,15 +5,14 @@
 #include <utility>
 
 #include "store/database.h"
-#include "store/sqlite/session.h"
+#include "store/open_books.h"
 
 namespace ledger_test {
 
 template <class Command, class... Args>
 auto on_file(store::DbConnection& db, Command command, Args&&... args) {
-  auto lock = db.lock();
-  store::sqlite::Session session(lock.get());
-  return command(session, std::forward<Args>(args)...);
+  return store::with_file_session(
+      db, [&](store::Session& session) { return command(session, std::forward<Args>(args)...); });
 }
 
 }  // namespace ledger_test

@@ -20,44 +20,26 @@
 #include "store/migration.h"
 #include "store/postgres/connection.h"
 #include "store/record_commands.h"
+#include "tests/store/server_database.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The socket folder of TAMAREL_TEST_PG ("host=<dir> user=tamarel dbname=postgres").
-std::string socket_folder() {
-  const char* conninfo = std::getenv("TAMAREL_TEST_PG");
-  if (conninfo == nullptr) return "";
-  std::smatch match;
-  const std::string text = conninfo;
-  return std::regex_search(text, match, std::regex("host=(\\S+)")) ? match[1].str() : "";
-}
+using store_test::socket_folder;
 
-class SharedBooksWorkflow : public testing::Test {
+class SharedBooksWorkflow : public store_test::ServerDatabaseTest {
  protected:
+  SharedBooksWorkflow() : ServerDatabaseTest("workflow") {}
+
   void SetUp() override {
-    if (socket_folder().empty()) GTEST_SKIP() << "TAMAREL_TEST_PG is not set";
-    static std::atomic<int> counter{0};
-    database_ = "workflow_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    ASSERT_TRUE(admin().exec("CREATE DATABASE " + database_).ok());
-    dir_ = fs::temp_directory_path() / ("tamarel-workflow-" + database_);
-    fs::create_directories(dir_);
-    auto connection = store::open_database((dir_ / "tamarel.db").string());
-    ASSERT_TRUE(connection.ok()) << connection.error();
-    db_.emplace(std::move(*connection));
+    ServerDatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     books_.emplace(store::OpenBooks::local(*db_));
   }
   void TearDown() override {
-    if (database_.empty()) return;
     books_.reset();
-    db_.reset();
-    (void)admin().exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-    fs::remove_all(dir_);
-  }
-
-  store::postgres::Connection admin() const {
-    return store::postgres::Connection::open("host=" + socket_folder() + " user=tamarel dbname=postgres").value();
+    ServerDatabaseTest::TearDown();
   }
 
   store::ServerAccess server(const std::string& database) const {
@@ -69,9 +51,6 @@ class SharedBooksWorkflow : public testing::Test {
     return access;
   }
 
-  std::string database_;
-  fs::path dir_;
-  std::optional<store::DbConnection> db_;
   std::optional<store::OpenBooks> books_;
 };
 
