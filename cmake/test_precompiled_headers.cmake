@@ -1,4 +1,4 @@
-# Precompiled headers for the unit tests.
+# Precompiled headers and unity builds for the unit tests.
 #
 # Most of a test file's compile time goes into GoogleTest's and
 # nlohmann/json's headers, which every test file includes and which never
@@ -9,6 +9,13 @@
 # GoogleTest, which brings -pthread. GCC checks the flags when it opens the
 # file (-Winvalid-pch, added by CMake) and compiles the headers from source
 # if they ever differ, so a mismatch costs time, never correctness.
+#
+# Each test target is also compiled in unity batches (eight files to a
+# translation unit): the templates every test file instantiates (GoogleTest's
+# assertions, JSON, the fixtures) are then compiled once per batch instead of
+# once per file, which halves the tests' compile time. A test file whose
+# helpers in an anonymous namespace share a name with a neighbour's is
+# compiled on its own (tamarel_test_files_alone below).
 #
 # Only system headers go in: a header of ours in the precompiled header would
 # rebuild every test each time it changes.
@@ -54,7 +61,7 @@ endfunction()
 
 # Every target of `folder` (and its sub-folders) that links GoogleTest,
 # directly or through the updater's test support, reuses the precompiled
-# header. (The fuzz replays link neither and lack -pthread: the header would
+# header and is built in unity batches. (The fuzz replays link neither and lack -pthread: the header would
 # not fit them.)
 function(tamarel_reuse_test_pch folder)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
@@ -62,10 +69,28 @@ function(tamarel_reuse_test_pch folder)
     get_target_property(libraries ${target} LINK_LIBRARIES)
     if(libraries MATCHES "GTest::|tamarel_update_test_support" AND NOT target STREQUAL "tamarel_test_pch")
       target_precompile_headers(${target} REUSE_FROM tamarel_test_pch)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
   endforeach()
   get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
   foreach(subfolder ${subfolders})
     tamarel_reuse_test_pch(${subfolder})
+  endforeach()
+endfunction()
+
+# The test files compiled outside the unity batches: each defines, in an
+# anonymous namespace, a helper or type whose name a neighbouring file of the
+# same target also uses.
+function(tamarel_test_files_alone)
+  foreach(file
+      tests/bridge/services_test.cpp
+      tests/reports/statements_test.cpp
+      tests/store/session_test.cpp
+      tests/trade/document_totals_test.cpp
+      tests/trade/vouchers_test.cpp
+      tests/update/install_composition_test.cpp)
+    get_filename_component(folder ${CMAKE_SOURCE_DIR}/${file} DIRECTORY)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} DIRECTORY ${folder}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()
