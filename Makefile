@@ -20,8 +20,19 @@ endif
 run: deps build
 	./$(BUILD)/tamarel
 
-# The sanitizer pass comes last: the other suites answer sooner when they fail.
-test: deps build unit-test windows-test page-test package-test e2e-test sanitize-test
+# The sanitizer build compiles in the background, at the lowest priority,
+# while the other suites run (most of their time goes in waiting on a window,
+# a server or wine, and the suites keep the processor whenever they want it);
+# its tests run last. A failing suite stops the background build at once.
+test: deps build
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DTAMAREL_SANITIZE=ON -DTAMAREL_BENCH=OFF $(CACHE_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@echo "sanitizer build: in the background, its log in $(ASAN_BUILD)/build.log"
+	@setsid -w nice -n 19 cmake --build $(ASAN_BUILD) > $(ASAN_BUILD)/build.log 2>&1 & builder=$$!; \
+	  $(MAKE) --no-print-directory unit-test windows-test page-test package-test e2e-test; suites=$$?; \
+	  if [ $$suites -ne 0 ]; then kill -- -$$builder 2>/dev/null; wait $$builder; exit $$suites; fi; \
+	  wait $$builder; built=$$?; \
+	  if [ $$built -ne 0 ]; then tail -n 60 $(ASAN_BUILD)/build.log; exit $$built; fi; \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
 deps:
 	@scripts/install-deps.sh
