@@ -169,6 +169,8 @@ describe('reports page', () => {
   });
 
   it('closes the exercice only after a confirmation that says it cannot be undone', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2027, 0, 15));
     answer({ cloturer_exercice: new Error("Des pièces en brouillard restent dans l'exercice 2026 : validez-les ou supprimez-les.") });
     openReports();
     await generate('Bilan comptable');
@@ -185,6 +187,29 @@ describe('reports page', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(screen.getByRole('status').textContent).toBe('Exercice 2026 clôturé : à-nouveaux AN-2027-0001');
     expect(callsOf('get_bilan')).toHaveLength(2);
+    expect(document.querySelector('.closing-early')).toBeNull();
+    vi.useRealTimers();
+  });
+
+  it('closes a year before its end only once the user ticks the box naming its last day', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2026, 5, 30));
+    answer();
+    openReports();
+    await generate('Bilan comptable');
+    fireEvent.click(document.querySelector('.report-close-year'));
+    const early = document.querySelector('.closing-early');
+    expect(early.textContent).toContain("court jusqu'au 31/12/2026 et nous sommes le 30/06/2026");
+    const button = screen.getByText('Clôturer définitivement');
+    expect(button.disabled).toBe(true);
+    fireEvent.click(button);
+    expect(callsOf('cloturer_exercice')).toEqual([]);
+    fireEvent.click(early.querySelector('input'));
+    expect(button.disabled).toBe(false);
+    fireEvent.click(button);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(callsOf('cloturer_exercice')).toEqual([{ exercice: 2026 }]);
+    vi.useRealTimers();
   });
 
   it('shows the core refusal instead of a report', async () => {
