@@ -83,7 +83,7 @@ describe('reports', () => {
   test('the balance and the statements show the validated vouchers to the franc', async () => {
     await open(REPORTS[2]);
     const balance = await sheetRows(driver);
-    assert.deepEqual(balance.at(-1), ['Totaux', '22 100 000', '22 100 000', '21 800 000', '21 800 000']);
+    assert.deepEqual(balance.at(-1), ['Totaux', '0', '0', '22 100 000', '22 100 000', '21 800 000', '21 800 000']);
     await open(REPORTS[1]);
     const cr = Object.fromEntries((await sheetRows(driver)).map((r) => [r[0], r[2]]));
     assert.equal(cr.TA, '6 000 000');

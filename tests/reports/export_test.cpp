@@ -85,9 +85,12 @@ TEST_F(Export, BalanceOfTheExampleAsCsv) {
   EXPECT_EQ(*written, Json(path.string()));
   const auto rows = csv_rows(read_file(path));
   ASSERT_EQ(rows.size(), 1 + 23 + 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"Compte", "Intitulé", "Débit", "Crédit", "Solde débiteur", "Solde créditeur"}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"1013", "Capital souscrit, appelé, versé, non amorti", "0", "10000000", "", "10000000"}));
-  EXPECT_EQ(rows.back(), (std::vector<std::string>{"", "Totaux", "41708000", "41708000", "24277000", "24277000"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Compte", "Intitulé", "Ouverture débit", "Ouverture crédit", "Débit",
+                                                "Crédit", "Clôture débit", "Clôture crédit"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1013", "Capital souscrit, appelé, versé, non amorti", "", "", "0",
+                                                "10000000", "", "10000000"}));
+  EXPECT_EQ(rows.back(),
+            (std::vector<std::string>{"", "Totaux", "0", "0", "41708000", "41708000", "24277000", "24277000"}));
 }
 
 TEST_F(Export, ProvisionalGrandLivreCarriesTheMark) {

@@ -71,6 +71,14 @@ describe('reports page', () => {
     await generate('Balance générale');
     expect(callsOf('get_balance')).toEqual([{ du: '2026-03-01', au: '2026-03-31', brouillard: false }]);
     expect(document.querySelector('.report-title p').textContent).toBe('Du 01/03/2026 au 31/03/2026 — montants en FCFA');
+    // Six columns: opening, the period's movements, closing; an account carried in without movement is listed.
+    const f = (n) => formatFigure(n);
+    expect(rows()).toEqual([
+      ['1013', 'Capital souscrit, appelé, versé, non amorti', '', '', f(0), f(10000000), '', f(10000000)],
+      ['5211', 'Banques en monnaie nationale', '', '', f(10000000), f(0), f(10000000), ''],
+      ['5711', 'Caisse en monnaie nationale', f(250000), '', f(0), f(0), f(250000), ''],
+      ['Totaux', f(250000), f(0), f(10000000), f(10000000), f(10250000), f(10000000)],
+    ]);
   });
 
   it('draws the reports for a free period once both of its days are typed in order', async () => {
