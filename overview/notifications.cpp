@@ -1,7 +1,9 @@
 #include "overview/notifications.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/calendar.h"
 #include "overview/asked_day.h"
@@ -14,13 +16,37 @@ namespace {
 
 constexpr const char* kDrafts = "SELECT COUNT(*) FROM pieces WHERE etat = 'brouillard'";
 constexpr const char* kLowStock = "SELECT COUNT(*) FROM articles WHERE quantite < seuil_min";
-// Years are compared as numbers on both engines (exercices_clos keeps an
-// integer, the vouchers a date text).
-constexpr const char* kOpenYears =
-    "SELECT DISTINCT CAST(substr(p.date, 1, 4) AS INTEGER) AS annee FROM pieces p"
-    " WHERE p.date < ?1 AND NOT EXISTS"
-    " (SELECT 1 FROM exercices_clos c WHERE c.annee = CAST(substr(p.date, 1, 4) AS INTEGER))"
-    " ORDER BY annee";
+// The years are walked one by one through the index on pieces (date): a
+// few seeks, however long the journal. A draft brought over from the old
+// line table may bear a date in another form: the walk starts at the first
+// date of the books' form.
+constexpr const char* kFirstDate = "SELECT MIN(date) FROM pieces WHERE date >= '1900-01-01'";
+constexpr const char* kYearHasVouchers = "SELECT 1 FROM pieces WHERE date BETWEEN ?1 AND ?2 LIMIT 1";
+constexpr const char* kYearClosed = "SELECT 1 FROM exercices_clos WHERE annee = ?1";
+
+// Every year from the first voucher's to the one before `year` that holds
+// vouchers and is not closed, oldest first.
+Result<std::vector<int>> open_years_before(store::Session& db, int year) {
+  auto first = store::query_one<std::string>(db, kFirstDate, {}, [](store::Query& row) {
+    return row.is_null(0) ? std::string() : row.text(0);
+  });
+  if (!first) return first.failure();
+  std::vector<int> years;
+  const std::string date = first->value_or("");
+  if (date.size() < 4 || !std::all_of(date.begin(), date.begin() + 4, [](char c) { return c >= '0' && c <= '9'; })) {
+    return years;
+  }
+  for (int y = year_of(date); y < year; ++y) {
+    const std::string du = core::year_start(y), au = core::year_end(y);
+    auto used = store::exists(db, kYearHasVouchers, {du, au});
+    if (!used) return used.failure();
+    if (!*used) continue;
+    auto closed = store::exists(db, kYearClosed, {std::int64_t{y}});
+    if (!closed) return closed.failure();
+    if (!*closed) years.push_back(y);
+  }
+  return years;
+}
 
 Result<std::int64_t> count_of(store::Session& db, const char* sql) {
   auto count = store::query_one<std::int64_t>(db, sql, {}, [](store::Query& row) { return row.integer(0); });
@@ -44,12 +70,9 @@ Result<Json> notifications(store::Session& db, const Json& args, std::string_vie
   Json entries = Json::array();
   if (auto added = add_count(db, kDrafts, "brouillards", entries); !added) return reports::read_failure(added.failure());
   if (auto added = add_count(db, kLowStock, "stock_bas", entries); !added) return reports::read_failure(added.failure());
-  const std::string year_start = core::year_start(year_of(*day));
-  auto years = store::for_each_row(db, kOpenYears, {year_start}, [&](store::Query& row) {
-    entries.push_back({{"genre", "exercice_a_cloturer"}, {"annee", row.integer(0)}});
-    return Result<void>();
-  });
+  auto years = open_years_before(db, year_of(*day));
   if (!years) return reports::read_failure(years.failure());
+  for (int year : *years) entries.push_back({{"genre", "exercice_a_cloturer"}, {"annee", year}});
   return entries;
 }
 

@@ -174,6 +174,18 @@ TEST_P(Overview, TheWorkedExampleToTheFranc) {
   EXPECT_EQ(notices({{"date", "2026-01-02"}}), (Json::array({{{"genre", "exercice_a_cloturer"}, {"annee", 2025}}})));
 }
 
+// A draft brought over from the old line table with a date in another form
+// neither hides an open year nor invents one.
+TEST_P(Overview, AnOddDraftDateLeavesTheOpenYearsAlone) {
+  validated("2024-06-30", "OD", "Vente", {{"4111", "", 7000, 0}, {"7011", "", 0, 7000}});
+  for (const char* date : {"01/02/2023", "abc", ""}) {
+    raw_exec(std::string("INSERT INTO pieces (cle, date, journal, libelle, reference) VALUES ('X-") + date + "', '" +
+             date + "', 'OD', 'Ancienne ligne', '')");
+  }
+  EXPECT_EQ(notices(), (Json::array({{{"genre", "brouillards"}, {"nombre", 3}},
+                                     {{"genre", "exercice_a_cloturer"}, {"annee", 2024}}})));
+}
+
 TEST_P(Overview, AMalformedDateIsRefused) {
   for (const Json& date : {Json("20/03/2026"), Json("2026-02-30"), Json(20260320)}) {
     for (auto command : {overview::tableau_de_bord, overview::notifications}) {
