@@ -248,7 +248,7 @@ describe('header', () => {
     forgetUpdate();
   });
 
-  it('reads the notifications again on each page shown and each opening', async () => {
+  it('reads the notifications again on each page shown, each opening and the window focused again', async () => {
     coreWith();
     renderAt('/');
     const reads = () => invokeCommand.mock.calls.filter(([cmd]) => cmd === 'notifications').length;
@@ -261,6 +261,8 @@ describe('header', () => {
     await waitFor(() => expect(reads()).toBe(2));
     fireEvent.click(button('Notifications'));
     expect(reads()).toBe(2);
+    fireEvent.focus(window);
+    await waitFor(() => expect(reads()).toBe(3));
   });
 
   it('the profile entries open the settings; "Déconnexion" says how to leave', () => {

@@ -9,7 +9,8 @@ import { DASHBOARD_TABLES } from './useDashboard.js';
 /**
  * Hook: the bell's entries (overview/notificationEntries.js), read from the
  * core at mount, on each `refreshKey` change (the page shown, the menu
- * opened) and when the books change on another workstation. A failed
+ * opened), when the window gets the focus back and when the books change
+ * on another workstation. A failed
  * reading keeps the entries of the last one; the copies are unknown (no
  * entry) where the core keeps none, as on a shared server.
  */
@@ -22,6 +23,11 @@ export function useNotifications(refreshKey) {
     invokeCommand('lister_sauvegardes').then(setCopies, () => setCopies(null));
   }, []);
   useEffect(load, [load, refreshKey]);
+  // Back to the window after a while: what waits may have changed.
+  useEffect(() => {
+    window.addEventListener('focus', load);
+    return () => window.removeEventListener('focus', load);
+  }, [load]);
   useChanges(DASHBOARD_TABLES, load);
   return notificationEntries({ books, update, copies, today: isoDay() });
 }
