@@ -4,8 +4,8 @@
 // and the cards, the latest transactions and the badge checked against the
 // books (figures computed by hand below); each notification leads where the
 // user acts. Screenshots of the dashboard and of the open notification
-// menu in both themes at 1366×768 go to the screenshot folder
-// (dashboard-*.png).
+// menu and of the whole list in both themes at 1366×768 go to the
+// screenshot folder (dashboard-*.png).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -49,9 +49,12 @@ async function shoot(app, name) {
   await app.screenshot(`dashboard-${name}`);
 }
 
+// The theme button is pressed by script: an open dialog's overlay covers it.
 async function setTheme(driver, dark) {
   const isDark = await driver.executeScript(() => document.body.classList.contains('dark-mode'));
-  if (isDark !== dark) await driver.findElement(By.css(`button[title="${dark ? 'Mode sombre' : 'Mode clair'}"]`)).click();
+  if (isDark !== dark) {
+    await driver.executeScript((title) => document.querySelector(`button[title="${title}"]`).click(), dark ? 'Mode sombre' : 'Mode clair');
+  }
 }
 
 describe('the dashboard and the bell follow the books', () => {
@@ -159,6 +162,10 @@ describe('the dashboard and the bell follow the books', () => {
 
     await driver.findElement(By.css('button[title="Notifications"]')).click();
     await driver.findElement(By.xpath("//a[.='Voir toutes les notifications']")).click();
+    for (const dark of [true, false]) {
+      await setTheme(driver, dark);
+      await shoot(app, `liste-${dark ? 'sombre' : 'clair'}`);
+    }
     await driver.findElement(By.xpath("//div[@role='dialog'][@aria-label='Notifications']//p[.='Stock faible']")).click();
     await driver.wait(async () => (await text(driver, 'main.main-content .page-header h2')) === 'Gestion du stock', 10000);
 
