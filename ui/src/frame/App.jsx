@@ -5,10 +5,12 @@ import { useDarkMode } from './useDarkMode.js';
 import { matchRoute } from '../router/matchRoute.js';
 import { useLocationPath } from '../router/location.js';
 import { UpdateNotification } from '../update/UpdateNotification.jsx';
+import { Toasts } from '../dialog/Toasts.jsx';
 
 /**
- * The whole page: update notification, sidebar, header and the page of the
- * current route (nothing for a path that matches no route).
+ * The whole page: update notification, sidebar, header, the page of the
+ * current route (nothing for a path that matches no route) and the
+ * confirmations of the last saves.
  */
 export function App() {
   const [darkMode, toggleDarkMode] = useDarkMode();
@@ -22,6 +24,7 @@ export function App() {
         <Header darkMode={darkMode} toggleDarkMode={toggleDarkMode} />
         <main class="main-content">{route && <route.Page />}</main>
       </div>
+      <Toasts />
     </div>
   );
 }

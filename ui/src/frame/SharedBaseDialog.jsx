@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
+import { Dialog } from '../dialog/Dialog.jsx';
 import { FileMessage } from '../files/FileMessage.jsx';
 import {
   COPY_CONFIRMATION, UNVERIFIED_WARNING, activeLabel, checkForm, formFromActive, securityLabel, serverArgs,
@@ -58,9 +59,7 @@ export function SharedBaseDialog({ onClose }) {
   });
 
   return (
-    <div class="modal-overlay" onClick={(event) => { event.stopPropagation(); onClose(); }}>
-      <div class="modal shared-base-dialog" role="dialog" aria-label="Base de données partagée"
-        onClick={(event) => event.stopPropagation()}>
+    <Dialog className="modal shared-base-dialog" label="Base de données partagée" onClose={onClose}>
         <h3>Base de données partagée</h3>
         <p class="settings-hint">Base utilisée : <strong>{activeLabel(active)}</strong></p>
         {active?.securite && <p class="settings-hint">Sécurité : {active.securite}</p>}
@@ -111,7 +110,6 @@ export function SharedBaseDialog({ onClose }) {
         <div class="modal-actions">
           <button type="button" class="btn" onClick={onClose}>Fermer</button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
+import { Dialog } from '../dialog/Dialog.jsx';
 
 /**
  * The confirmation of the year-end closing: says what the closing does and
@@ -21,8 +22,7 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
     }
   };
   return (
-    <div class="modal-overlay">
-      <div class="modal closing-dialog" role="dialog" aria-label={`Clôture de l'exercice ${exercice}`}>
+    <Dialog className="modal closing-dialog" label={`Clôture de l'exercice ${exercice}`} onClose={onClose}>
         <h3>Clôturer l'exercice {exercice}</h3>
         <p>
           La clôture calcule le résultat de l'exercice {exercice}, passe l'écriture d'à-nouveaux
@@ -37,7 +37,6 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
             Clôturer définitivement
           </button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }
