@@ -48,10 +48,12 @@ async function waitTitle(driver, title) {
     10000, `page ${title}`);
 }
 
-async function openArticleDialog(driver) {
-  await clickButton(driver, 'Nouvel article');
-  await driver.wait(() => modalOpen(driver), 5000, 'the dialog did not open');
+async function openDialog(driver, button) {
+  await clickButton(driver, button);
+  await driver.wait(() => modalOpen(driver), 5000, `"${button}" did not open its dialog`);
 }
+const openArticleDialog = (driver) => openDialog(driver, 'Nouvel article');
+const waitClosed = (driver, message) => driver.wait(async () => !(await modalOpen(driver)), 5000, message);
 
 describe('entry that forgives', () => {
   let app;
@@ -113,7 +115,7 @@ describe('entry that forgives', () => {
     await field(driver, 'Seuil minimum').sendKeys('1');
     const save = await driver.findElement(By.xpath("//div[contains(@class,'modal')]//button[normalize-space(.)='Enregistrer']"));
     await driver.actions().doubleClick(save).perform();
-    await driver.wait(async () => !(await modalOpen(driver)), 10000, 'the dialog did not close');
+    await driver.wait(async () => !(await modalOpen(driver)), 10000, 'the dialog did not close');  // the core answers first
     const toast = await driver.wait(() => script(driver, () => document.querySelector('.toast')?.textContent ?? null), 5000, 'no confirmation');
     assert.equal(toast, 'Article ART-201 enregistré.');
     await screenshot(driver, 'toast-light');
@@ -128,24 +130,26 @@ describe('entry that forgives', () => {
     const day = today();
     await clickLink(driver, 'Achats');
     await waitTitle(driver, 'Gestion des achats');
-    await clickButton(driver, 'Nouvel achat');
+    await openDialog(driver, 'Nouvel achat');
     assert.equal(await field(driver, 'Date').getAttribute('value'), day);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await driver.wait(async () => !(await modalOpen(driver)), 5000, 'Escape did not close the untouched dialog');
+    await waitClosed(driver, 'Escape did not close the untouched dialog');
 
     await clickLink(driver, 'Comptabilité');
     await waitTitle(driver, 'Comptabilité OHADA');
-    await clickButton(driver, 'Nouvelle écriture');
+    await openDialog(driver, 'Nouvelle écriture');
     assert.equal(await field(driver, 'Date').getAttribute('value'), day);
     await clickButton(driver, 'Annuler');
-    await clickButton(driver, 'Nouvelle pièce');
+    await waitClosed(driver, '"Annuler" did not close the dialog');
+    await openDialog(driver, 'Nouvelle pièce');
     assert.equal(await driver.findElement(By.id('piece-date')).getAttribute('value'), day);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await driver.wait(async () => !(await modalOpen(driver)), 5000, 'Escape did not close the untouched editor');
+    await waitClosed(driver, 'Escape did not close the untouched editor');
   });
 
   test('the field message in the dark theme', TIMEOUT, async () => {
     const { driver } = app;
+    await waitClosed(driver, 'a dialog is still open');
     await driver.findElement(By.css('button[title="Mode sombre"]')).click();
     await clickLink(driver, 'Stock');
     await waitTitle(driver, 'Gestion du stock');
@@ -158,7 +162,7 @@ describe('entry that forgives', () => {
     await driver.wait(async () => (await promptShown(driver)) !== null, 5000, 'Escape did not ask');
     await screenshot(driver, 'discard-question-dark');
     await clickButton(driver, 'Abandonner');
-    await driver.wait(async () => !(await modalOpen(driver)), 5000, 'the dialog stayed');
+    await waitClosed(driver, 'the dialog stayed');
     const stored = await invoke(driver, 'get_articles');
     assert.equal(stored.ok.some((a) => a.code === 'ART-202'), false);
   });

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { DiscardPrompt } from './DiscardPrompt.jsx';
 import { isTopDialog, pushDialog } from './dialogStack.js';
 import { firstField, wrappedFocus } from './focusables.js';
@@ -34,7 +34,9 @@ export function Dialog({ className = 'modal', label, onClose, onEdit, children }
   const requestCloseRef = useRef(requestClose);
   requestCloseRef.current = requestClose;
 
-  useEffect(() => {
+  // Set up as soon as the dialog is in the document, before the next key
+  // can arrive: a user may press Escape the moment it shows.
+  useLayoutEffect(() => {
     const root = box.current;
     const unstack = pushDialog(id.current);
     (firstField(root) ?? root).focus();

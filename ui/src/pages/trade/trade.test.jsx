@@ -69,6 +69,14 @@ describe('"Nouvel achat" with lines', () => {
     expect((await screen.findByRole('alert')).textContent).toBe('Ligne 1 : la quantité doit être un entier positif.');
     expect(calls('add_achat_detaille')).toEqual([]);
     type(screen.getByLabelText('Quantité ligne 1'), '3');
+    // An unreadable price is named under it and the totals are not shown without it.
+    type(screen.getByLabelText('Prix ligne 1'), '150,5');
+    expect(screen.getByLabelText('Prix ligne 1').parentElement.querySelector('.field-error').textContent)
+      .toBe('Montant (Prix unitaire, ligne 1) : un nombre entier de francs est attendu.');
+    expect(Object.values(totals())).toEqual(Array(3).fill('Indisponible : montant illisible'));
+    expect(control('Montant (FCFA)').value).toBe('Indisponible : montant illisible');
+    type(screen.getByLabelText('Prix ligne 1'), '150 FCFA');
+    expect(screen.getByLabelText('Prix ligne 1').parentElement.querySelector('.field-error')).toBeNull();
     type(control('TVA (%)'), '0');
     expect(totals()).toEqual({ 'Total HT': formatAmount(450), 'TVA (0 %)': formatAmount(0), 'Total TTC': formatAmount(450) });
     fireEvent.click(screen.getByText('Enregistrer'));
