@@ -80,8 +80,10 @@ export function Dialog({ className = 'modal', label, onClose, onEdit, children }
         if (onOverlay) requestClose();
       }}
     >
+      {/* Only what the user types or picks counts (lists and boxes send `input` too): a bare
+          `change`, as a field emptied by a script sends, must not redraw the form over it. */}
       <div class={className} role="dialog" aria-modal="true" aria-label={label} tabIndex={-1} ref={box}
-        onInput={edited} onChange={edited}>
+        onInput={edited}>
         {children}
       </div>
       {asking && <DiscardPrompt promptRef={prompt} onDiscard={() => latest.current.onClose()} onStay={stay} />}

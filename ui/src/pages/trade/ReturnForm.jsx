@@ -47,7 +47,8 @@ export function ReturnForm({ purchase, busy, onSubmit, onCancel }) {
               <td class="amount">{formatAmount(line.prix_unitaire)}</td>
               <td>
                 <input type="text" inputMode="numeric" placeholder="0" aria-label={`Quantité à retourner ligne ${index + 1}`}
-                  value={line.quantite} onInput={(e) => edit(index, e.currentTarget.value)} />
+                  value={line.quantite} onInput={(e) => edit(index, e.currentTarget.value)}
+                  onChange={(e) => edit(index, e.currentTarget.value)} />
               </td>
             </tr>
           ))}
