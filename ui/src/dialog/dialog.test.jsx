@@ -4,6 +4,10 @@ import { useState } from 'preact/hooks';
 import { Dialog } from './Dialog.jsx';
 import { Toasts } from './Toasts.jsx';
 import { TOAST_MS, showToast } from './toast.js';
+import { invokeCommand } from '../bridge/ipc.js';
+import { ClosingDialog } from '../reports/ClosingDialog.jsx';
+
+vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: vi.fn() }));
 
 afterEach(() => vi.useRealTimers());
 
@@ -55,5 +59,21 @@ describe('dialogs over dialogs', () => {
     expect(closeOuter).not.toHaveBeenCalled();
     fireEvent.keyDown(document.body, { key: 'Escape' });
     expect(closeOuter).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('a confirmation clicked twice', () => {
+  it('closes the exercice once', async () => {
+    let answer;
+    invokeCommand.mockReset();
+    invokeCommand.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    const closed = vi.fn();
+    render(<ClosingDialog exercice={2025} onClose={() => {}} onClosed={closed} />);
+    const button = screen.getByText('Clôturer définitivement');
+    button.click();
+    button.click();
+    expect(invokeCommand.mock.calls).toEqual([['cloturer_exercice', { exercice: 2025 }]]);
+    await act(async () => answer({ numero: 'AN-2026-0001' }));
+    expect(closed).toHaveBeenCalledTimes(1);
   });
 });

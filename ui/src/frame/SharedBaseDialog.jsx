@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
 import { Dialog } from '../dialog/Dialog.jsx';
 import { FileMessage } from '../files/FileMessage.jsx';
@@ -35,12 +35,16 @@ export function SharedBaseDialog({ onClose }) {
     }, () => setActive({ moteur: 'local' }));
   }, []);
 
+  // One command at a time, even on a double click made before the page redraws.
+  const underWay = useRef(false);
   const run = async (command, withFields = true) => {
+    if (underWay.current) return;
     setConfirmingCopy(false);
     if (withFields) {
       const problem = checkForm(form);
       if (problem) return setMessage({ ok: false, text: problem });
     }
+    underWay.current = true;
     setBusy(true);
     setMessage(null);
     try {
@@ -49,6 +53,7 @@ export function SharedBaseDialog({ onClose }) {
     } catch (error) {
       setMessage({ ok: false, text: String(error) });
     } finally {
+      underWay.current = false;
       setBusy(false);
     }
   };

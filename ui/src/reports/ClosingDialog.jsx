@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
 import { Dialog } from '../dialog/Dialog.jsx';
 
@@ -10,7 +10,11 @@ import { Dialog } from '../dialog/Dialog.jsx';
 export function ClosingDialog({ exercice, onClose, onClosed }) {
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  // One closing at a time, even on a double click made before the page redraws.
+  const underWay = useRef(false);
   const confirm = async () => {
+    if (underWay.current) return;
+    underWay.current = true;
     setBusy(true);
     setError('');
     try {
@@ -18,6 +22,7 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
       onClosed(result);
     } catch (text) {
       setError(String(text));
+      underWay.current = false;
       setBusy(false);
     }
   };
