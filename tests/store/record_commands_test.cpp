@@ -319,6 +319,17 @@ TEST_P(RecordCommands, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentences
   EXPECT_EQ(raw_value("SELECT count(*) || ' ' || min(cle) || ' ' || min(journal) || ' ' || min(etat) FROM pieces"),
             "1 F-12 OD brouillard");
 
+  // Every line of a voucher bears its date: one of another date is refused
+  // and nothing of it is stored.
+  auto other_day = second;
+  other_day.date = "2024-01-16";
+  auto mixed = add(other_day);
+  ASSERT_FALSE(mixed.ok());
+  EXPECT_EQ(mixed.error(),
+            "La pièce « F-12 » est datée du 15/01/2024 : toutes ses lignes portent cette date (ligne du 16/01/2024 "
+            "refusée).");
+  EXPECT_EQ(ecritures().value().size(), 2u);
+
   auto reserved = ecriture();
   reserved.piece = "AC-2024-0001";
   auto refused = add(reserved);

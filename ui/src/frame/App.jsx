@@ -6,11 +6,13 @@ import { useDarkMode } from './useDarkMode.js';
 import { matchRoute } from '../router/matchRoute.js';
 import { useLocationPath } from '../router/location.js';
 import { UpdateNotification } from '../update/UpdateNotification.jsx';
+import { Toasts } from '../dialog/Toasts.jsx';
 
 /**
- * The whole page: update notification, sidebar, header and the page of the
- * current route (nothing for a path that matches no route). Another page
- * opens at its top, whatever the previous one was scrolled to.
+ * The whole page: update notification, sidebar, header, the page of the
+ * current route (nothing for a path that matches no route) and the
+ * confirmations of the last saves. Another page opens at its top, whatever
+ * the previous one was scrolled to.
  */
 export function App() {
   const [darkMode, toggleDarkMode] = useDarkMode();
@@ -28,6 +30,7 @@ export function App() {
         <Header darkMode={darkMode} toggleDarkMode={toggleDarkMode} />
         <main class="main-content" ref={main}>{route && <route.Page />}</main>
       </div>
+      <Toasts />
     </div>
   );
 }

@@ -1,5 +1,6 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
+import { Dialog } from '../dialog/Dialog.jsx';
 import { formatDate, isoDay } from '../format/format.js';
 
 /**
@@ -17,8 +18,11 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
   const lastDay = `${exercice}-12-31`;
   const beforeItsEnd = today < lastDay;
   const allowed = !beforeItsEnd || early;
+  // One closing at a time, even on a double click made before the page redraws.
+  const underWay = useRef(false);
   const confirm = async () => {
-    if (!allowed) return;
+    if (!allowed || underWay.current) return;
+    underWay.current = true;
     setBusy(true);
     setError('');
     try {
@@ -26,12 +30,12 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
       onClosed(result);
     } catch (text) {
       setError(String(text));
+      underWay.current = false;
       setBusy(false);
     }
   };
   return (
-    <div class="modal-overlay">
-      <div class="modal closing-dialog" role="dialog" aria-label={`Clôture de l'exercice ${exercice}`}>
+    <Dialog className="modal closing-dialog" label={`Clôture de l'exercice ${exercice}`} onClose={onClose}>
         <h3>Clôturer l'exercice {exercice}</h3>
         <p>
           La clôture calcule le résultat de l'exercice {exercice}, passe l'écriture d'à-nouveaux
@@ -53,7 +57,6 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
             Clôturer définitivement
           </button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,4 +1,5 @@
 import { DocumentLinesTable } from './DocumentLinesTable.jsx';
+import { Dialog } from '../../dialog/Dialog.jsx';
 import { TotalsBox } from './TotalsBox.jsx';
 import { formatAmount, formatDate } from '../../format/format.js';
 
@@ -10,8 +11,7 @@ import { formatAmount, formatDate } from '../../format/format.js';
  */
 export function InvoiceView({ sale, onClose }) {
   return (
-    <div class="modal-overlay" onClick={onClose}>
-      <div class="modal modal-wide" onClick={(event) => event.stopPropagation()}>
+    <Dialog className="modal modal-wide" label={`Facture ${sale.numero}`} onClose={onClose}>
         <div class="invoice-print">
           <h3>Facture {sale.numero}</h3>
           <p><strong>Date :</strong> {formatDate(sale.date)}</p>
@@ -26,7 +26,6 @@ export function InvoiceView({ sale, onClose }) {
           <button type="button" class="btn" onClick={onClose}>Fermer</button>
           <button type="button" class="btn btn-primary" onClick={() => window.print()}>Imprimer</button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }
