@@ -124,15 +124,17 @@ describe('reports', () => {
     }
   });
 
-  test('the dashboard and the notifications stay as they are', async () => {
+  test('the dashboard shows the books: the year\'s result is the Compte de résultat\'s, the draft waits on the bell', async () => {
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Tableau de bord']")).click();
+    await driver.wait(async () => driver.executeScript(() => document.querySelectorAll('.stat-card .value').length === 4), 10000);
     const figures = await driver.executeScript(() => Object.fromEntries([...document.querySelectorAll('.stat-card')]
-      .map((card) => [card.querySelector('h3').textContent, card.querySelector('.value').textContent.replace(/[\u202f\u00a0]/g, ' ')])));
-    assert.deepEqual(figures, {
-      "Chiffre d'affaires": '2 450 000 FCFA', 'Achats du mois': '1 200 000 FCFA', 'Articles en stock': '342', 'Bénéfice net': '850 000 FCFA',
-    });
+      .map((card) => [card.querySelector('h3').textContent, card.querySelector('.value').textContent.replace(/[\u202f\u00a0 ]/g, '')])));
+    assert.equal(figures['Bénéfice net'], '1700000FCFA');  // the Compte de résultat's XI above
+    assert.equal(figures['Articles en stock'], '1');
     await driver.findElement(By.css('button[title="Notifications"]')).click();
     const notes = await driver.executeScript(() => [...document.querySelectorAll('.notification-title')].map((n) => n.textContent));
-    assert.deepEqual(notes, ['Stock faible', 'Achat validé', 'Rapport disponible']);
+    assert.ok(notes.includes('Brouillons à valider'), notes.join(', '));
+    for (const sample of ['Achat validé', 'Rapport disponible']) assert.ok(!notes.includes(sample), sample);
+    await driver.findElement(By.css('button[title="Notifications"]')).click();
   });
 });
