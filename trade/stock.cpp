@@ -23,11 +23,11 @@ Result<ArticleStock> read_article(Query& query, const std::string& missing) {
   if (!*row) return make_error(missing);
   auto cmup = query.amount(4);
   if (!cmup) return cmup.failure();
-  auto valeur = query.amount(5);
-  if (!valeur) return valeur.failure();
-  const std::int64_t quantite = query.integer(3);
   // Nothing held is worth nothing, whatever rows were changed by hand.
-  const Fcfa held = quantite > 0 && !valeur->is_negative() ? *valeur : Fcfa();
+  const std::int64_t quantite = query.integer(3);
+  auto valeur = quantite > 0 ? query.amount(5) : Result<Fcfa>(Fcfa());
+  if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+  const Fcfa held = valeur->is_negative() ? Fcfa() : *valeur;
   return ArticleStock{query.integer(0), query.text(1), query.text(2), {quantite, held, *cmup}};
 }
 
@@ -196,10 +196,11 @@ Result<Json> valued_stock(store::Session& db, const std::optional<std::string>& 
               "FROM articles a ORDER BY a.id");
   query.bind(au);
   return list_of(query, [](const Query& q) -> Result<Json> {
+    // Units not held are worth nothing, whatever their movements left.
     const std::int64_t quantite = q.integer(3);
-    auto valeur = q.amount(4);
-    if (!valeur) return valeur.failure();
-    const StockPosition position{quantite, quantite > 0 ? *valeur : Fcfa(), Fcfa()};
+    auto valeur = quantite > 0 ? q.amount(4) : Result<Fcfa>(Fcfa());
+    if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+    const StockPosition position{quantite, valeur->is_negative() ? Fcfa() : *valeur, Fcfa()};
     return Json{{"article", q.integer(0)}, {"code", q.text(1)},         {"nom", q.text(2)},
                 {"quantite", quantite},    {"seuil_min", q.integer(5)}, {"cmup", position.cmup().francs()},
                 {"valeur", position.valeur.francs()}};

@@ -34,7 +34,8 @@ END;
 
 -- The opening movement of an article's typed quantity, at its unit price
 -- rounded to the franc, now with its value (none for a negative quantity,
--- which holds nothing).
+-- which holds nothing; a product beyond 64 bits is held at the largest
+-- integer, which every read refuses as beyond 2^53).
 DROP TRIGGER articles_ouverture;
 CREATE TRIGGER articles_ouverture AFTER INSERT ON articles
 WHEN NEW.quantite <> 0
@@ -45,7 +46,9 @@ BEGIN
   VALUES (date('now'), NEW.id, CASE WHEN NEW.quantite > 0 THEN 'entree' ELSE 'sortie' END, abs(NEW.quantite),
           max(0, CAST(round(NEW.prix_unitaire) AS INTEGER)), max(0, CAST(round(NEW.prix_unitaire) AS INTEGER)),
           'Stock initial', 'ouverture', NULL, NEW.code,
-          CASE WHEN NEW.quantite > 0 THEN NEW.quantite * max(0, CAST(round(NEW.prix_unitaire) AS INTEGER)) ELSE 0 END);
+          CASE WHEN NEW.quantite > 0
+               THEN min(NEW.quantite * max(0, CAST(round(NEW.prix_unitaire) AS INTEGER)), 9223372036854775807)
+               ELSE 0 END);
 END;
 
 -- The article categories the user chooses from: the three the program

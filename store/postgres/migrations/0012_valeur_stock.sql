@@ -29,7 +29,9 @@ BEGIN
     VALUES (date_du_jour(), NEW.id, CASE WHEN NEW.quantite > 0 THEN 'entree' ELSE 'sortie' END,
             abs(NEW.quantite::bigint), cout_ouverture(NEW.prix_unitaire), cout_ouverture(NEW.prix_unitaire),
             'Stock initial', 'ouverture', NULL, NEW.code,
-            CASE WHEN NEW.quantite > 0 THEN NEW.quantite::bigint * cout_ouverture(NEW.prix_unitaire) ELSE 0 END);
+            CASE WHEN NEW.quantite > 0
+                 THEN least(NEW.quantite::numeric * cout_ouverture(NEW.prix_unitaire), 9223372036854775807)::bigint
+                 ELSE 0 END);
   END IF;
   RETURN NULL;
 END $$;
