@@ -21,9 +21,9 @@ const DIALOGS = [
       ['Catégorie', 'SELECT', null, null, 'Sélectionner une catégorie'],
       ['Quantité initiale', 'INPUT', 'number', '0', ''],
       ['Seuil minimum', 'INPUT', 'number', '0', ''],
-      ['Prix unitaire (FCFA)', 'INPUT', 'number', '0', ''],
+      ['Prix de vente (FCFA)', 'INPUT', 'number', '0', ''],
     ],
-    options: ['Sélectionner une catégorie', 'Fournitures', 'Papeterie', 'Accessoires'],
+    options: ['Sélectionner une catégorie', 'Accessoires', 'Fournitures', 'Papeterie', 'Nouvelle catégorie…'],
   },
   {
     name: 'purchase', Page: Achats, open: 'Nouvel achat', title: 'Nouvel achat',
@@ -139,7 +139,7 @@ describe('saving', () => {
   it.each([
     {
       name: 'an article', dialog: DIALOGS[0],
-      values: { 'Code article': 'ART-010', Nom: 'Classeur', Catégorie: 'Papeterie', 'Quantité initiale': '12', 'Seuil minimum': '20', 'Prix unitaire (FCFA)': '1500' },
+      values: { 'Code article': 'ART-010', Nom: 'Classeur', Catégorie: 'Papeterie', 'Quantité initiale': '12', 'Seuil minimum': '20', 'Prix de vente (FCFA)': '1500' },
       call: ['add_article', { article: { code: 'ART-010', nom: 'Classeur', categorie: 'Papeterie', quantite: 12, seuil_min: 20, prix_unitaire: 1500 } }],
       row: ['ART-010', 'Classeur', 'Papeterie', '12', '20'],
     },
@@ -175,7 +175,7 @@ describe('saving', () => {
 
   it.each([
     ['a fractional quantity', DIALOGS[0],
-      { 'Code article': 'ART-011', Nom: 'Règle', Catégorie: 'Fournitures', 'Quantité initiale': '2.5', 'Seuil minimum': '1', 'Prix unitaire (FCFA)': '300' },
+      { 'Code article': 'ART-011', Nom: 'Règle', Catégorie: 'Fournitures', 'Quantité initiale': '2.5', 'Seuil minimum': '1', 'Prix de vente (FCFA)': '300' },
       'Le champ « Quantité initiale » doit être un nombre entier.'],
     ['both debit and credit', DIALOGS[2],
       { 'N° de pièce': 'FAC-004', Compte: '601', Libellé: 'X', 'Débit (FCFA)': '10', 'Crédit (FCFA)': '10' },
@@ -190,7 +190,7 @@ describe('saving', () => {
 
   it.each([
     ['an article code already stored', DIALOGS[0],
-      { 'Code article': 'ART-002', Nom: 'Autre stylo', Catégorie: 'Fournitures', 'Quantité initiale': '1', 'Seuil minimum': '1', 'Prix unitaire (FCFA)': '100' },
+      { 'Code article': 'ART-002', Nom: 'Autre stylo', Catégorie: 'Fournitures', 'Quantité initiale': '1', 'Seuil minimum': '1', 'Prix de vente (FCFA)': '100' },
       'Ce code article existe déjà.', 'articles', 4],
     ['a purchase reference already stored', DIALOGS[1],
       { Fournisseur: 'Fournisseur A', Référence: 'ACH-001', 'Montant (FCFA)': '10' },
