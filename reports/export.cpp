@@ -192,7 +192,7 @@ Result<Document> report_document(store::Session& db, const ExportRequest& reques
     // As at the period's end, unless that is still to come.
     const std::string au = request.au.empty() || request.au > today ? today : request.au;
     doc.period = "Stock au " + format_date(au);
-    data = get_etat_stocks(db, {{"au", au}});
+    data = get_etat_stocks(db, {{"date", au}});
     if (data) fill_stocks(doc, *data);
   } else {
     data = get_journal_achats(db, {{"du", request.du}, {"au", request.au}});

@@ -216,8 +216,8 @@ Result<Json> get_bilan(store::Session& db, const Json& args) {
 
 Result<Json> get_etat_stocks(store::Session& db, const Json& args) {
   std::optional<std::string> au;
-  if (args.is_object() && args.contains("au") && !args["au"].is_null()) {
-    auto date = core::args::period_bound(args["au"], "La date de l'état des stocks");
+  if (args.is_object() && args.contains("date") && !args["date"].is_null()) {
+    auto date = core::args::period_bound(args["date"], "La date de l'état des stocks");
     if (!date) return date.failure();
     au = *date;
   }
@@ -246,7 +246,7 @@ Result<Json> get_etat_stocks(store::Session& db, const Json& args) {
   });
   if (!read) return beyond ? read.failure() : read_failure(read.failure());
   return Json{{"articles", std::move(articles)}, {"total_quantite", quantity}, {"total_valeur", value.francs()},
-              {"au", au ? Json(*au) : Json(nullptr)}};
+              {"date", au ? Json(*au) : Json(nullptr)}};
 }
 
 Result<Json> get_journal_achats(store::Session& db, const Json& args) {

@@ -167,7 +167,7 @@ Result<Json> get_mouvements(Session& db, const Json& a) {
 
 Result<Json> get_stock_valorise(Session& db, const Json& a) {
   std::optional<std::string> au;
-  if (const Json* given = args::optional(a, "au"); given && !given->is_null()) {
+  if (const Json* given = args::optional(a, "date"); given && !given->is_null()) {
     auto date = args::period_bound(*given, "La date");
     if (!date) return date.failure();
     au = *date;

@@ -10,7 +10,7 @@
 //   add_vente {vente: {date, client, taux_tva?, lignes}}
 //   valider_vente {id}             encaisser_vente {id, moyen, date, montant?}
 //   get_ventes {du, au}
-//   get_mouvements {article?, du, au}      get_stock_valorise {au?}
+//   get_mouvements {article?, du, au}      get_stock_valorise {date?}
 //   ajuster_stock {article, quantite, motif, date?}
 //   enregistrer_inventaire {date, comptages: [{article, quantite}]}
 //   get_categories {}              add_categorie {nom}

@@ -60,9 +60,9 @@ TEST_P(ExactCost, TenAndElevenFrancsAreWorthTwentyOneThousand) {
   EXPECT_EQ(valued[0]["valeur"], 21000);
   EXPECT_EQ(valued[0]["cmup"], 11);  // 10.5 shown rounded, never multiplied back
   EXPECT_EQ(etat_stocks_total(Json::object()), 21000);
-  EXPECT_EQ(etat_stocks_total({{"au", "2025-01-07"}}), 10000);
-  EXPECT_EQ(etat_stocks_total({{"au", "2024-12-31"}}), 0);
-  EXPECT_EQ(ok("get_stock_valorise", {{"au", "2025-01-07"}})[0]["quantite"], 1000);
+  EXPECT_EQ(etat_stocks_total({{"date", "2025-01-07"}}), 10000);
+  EXPECT_EQ(etat_stocks_total({{"date", "2024-12-31"}}), 0);
+  EXPECT_EQ(ok("get_stock_valorise", {{"date", "2025-01-07"}})[0]["quantite"], 1000);
 
   const Json count = ok("enregistrer_inventaire", {{"date", "2025-12-31"}, {"comptages", Json::array()}});
   EXPECT_EQ(count["inventaire"]["valeur"], 21000);
