@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "store/decimal_text.h"
-#include "store/open_books.h"
 #include "store/postgres/error_sentence.h"
 #include "store/query.h"
 #include "store/record_amounts.h"
@@ -264,34 +263,6 @@ Result<std::string> add_article(Session& session, const Article& article) { retu
 Result<std::string> add_achat(Session& session, const Achat& achat) { return add_record(session, achat); }
 Result<std::string> add_ecriture(Session& session, const Ecriture& ecriture) {
   return add_record(session, ecriture);
-}
-
-Result<std::vector<Article>> get_articles(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_articles(session); });
-}
-Result<std::vector<Achat>> get_achats(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_achats(session); });
-}
-Result<std::vector<Ecriture>> get_ecritures(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_ecritures(session); });
-}
-Result<core::WrittenJson> get_articles_json(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_articles_json(session); });
-}
-Result<core::WrittenJson> get_achats_json(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_achats_json(session); });
-}
-Result<core::WrittenJson> get_ecritures_json(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_ecritures_json(session); });
-}
-Result<std::string> add_article(DbConnection& db, const Article& article) {
-  return with_file_session(db, [&](Session& session) { return add_article(session, article); });
-}
-Result<std::string> add_achat(DbConnection& db, const Achat& achat) {
-  return with_file_session(db, [&](Session& session) { return add_achat(session, achat); });
-}
-Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture) {
-  return with_file_session(db, [&](Session& session) { return add_ecriture(session, ecriture); });
 }
 
 }  // namespace store

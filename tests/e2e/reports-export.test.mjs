@@ -23,7 +23,7 @@ async function acceptReplace() {
   execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
 }
 import { pdfPagePng, pdfPages, squeeze } from './lib/pdf.mjs';
-import { enterBooks } from './lib/reportBooks.mjs';
+import { chooseApril, enterBooks } from './lib/reportBooks.mjs';
 
 const DIALOG = 'Exporter le rapport';
 const IN_PROGRESS = 'Export en cours…';
@@ -91,6 +91,7 @@ describe('reports exported through the native save dialog', () => {
     await enterBooks(driver);
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Rapports']")).click();
     await driver.wait(async () => (await driver.findElements(By.css('.report-card'))).length === 6, 10000);
+    await chooseApril(driver);
   });
   after(async () => app?.quit());
 

@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
-import { enterBooks } from './lib/reportBooks.mjs';
+import { chooseApril, enterBooks } from './lib/reportBooks.mjs';
 
 const REPORTS = [
   { nom: 'Bilan comptable', path: '/rapports/bilan', shot: 'rapport-bilan' },
@@ -53,6 +53,7 @@ describe('reports', () => {
     assert.ok((await invoke(driver, 'add_achat', { achat: { date: '2026-04-05', fournisseur: 'Diallo SARL', reference: 'F-001', montant: 4720000, statut: 'Payé' } })).ok);
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Rapports']")).click();
     await driver.wait(async () => (await state(driver)).cards === 6, 10000);
+    await chooseApril(driver);
   });
   after(async () => app?.quit());
 

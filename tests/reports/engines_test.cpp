@@ -23,6 +23,7 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/record_commands.h"
 #include "tests/ledger/fixture.h"
+#include "tests/on_file.h"
 #include "tests/reports/exemple_fixture.h"
 #include "tests/test_seed.h"
 #include "tests/trade/trade_call.h"
@@ -513,7 +514,9 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
     return answer.ok() ? *answer : Json();
   };
-  ASSERT_TRUE(store::add_article(local, store::Article{std::nullopt, "MAR-A", "Marchandise A", 0, 0, 0, "Marchandises"}).ok());
+  ASSERT_TRUE(test_support::on_file(local, store::add_article,
+                                    store::Article{std::nullopt, "MAR-A", "Marchandise A", 0, 0, 0, "Marchandises"})
+                  .ok());
   const Json achat = trade_call("add_achat_detaille", {{"achat", {{"date", "2025-01-06"}, {"fournisseur", "Diallo"}, {"reference", "F-002"},
       {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 300}, {"prix_unitaire", 10000}}})}}}});
   trade_call("recevoir_achat", {{"id", achat["achat"]["id"]}});

@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { Header } from './Header.jsx';
 import { Sidebar } from './Sidebar.jsx';
 import { ROUTES } from './routes.js';
@@ -8,19 +9,24 @@ import { UpdateNotification } from '../update/UpdateNotification.jsx';
 
 /**
  * The whole page: update notification, sidebar, header and the page of the
- * current route (nothing for a path that matches no route).
+ * current route (nothing for a path that matches no route). Another page
+ * opens at its top, whatever the previous one was scrolled to.
  */
 export function App() {
   const [darkMode, toggleDarkMode] = useDarkMode();
   const path = useLocationPath();
   const route = matchRoute(ROUTES, path);
+  const main = useRef(null);
+  useLayoutEffect(() => {
+    main.current?.scrollTo?.(0, 0);
+  }, [path]);
   return (
     <div class="app">
       <UpdateNotification />
       <Sidebar routes={ROUTES} path={path} />
       <div class="app-main">
         <Header darkMode={darkMode} toggleDarkMode={toggleDarkMode} />
-        <main class="main-content">{route && <route.Page />}</main>
+        <main class="main-content" ref={main}>{route && <route.Page />}</main>
       </div>
     </div>
   );

@@ -133,6 +133,17 @@ describe('navigation', () => {
     fireEvent.click(sidebar().getByText('Stock'));
     expect(document.querySelector('.modal')).toBeNull();
   });
+
+  it('opens another page at its top', () => {
+    const scrolled = vi.fn();
+    HTMLElement.prototype.scrollTo = scrolled;  // jsdom lays nothing out, so it has none
+    renderAt('/stock');
+    scrolled.mockClear();
+    fireEvent.click(sidebar().getByText('Achats'));
+    expect(scrolled).toHaveBeenCalledWith(0, 0);
+    expect(scrolled.mock.contexts[0]).toBe(main());
+    delete HTMLElement.prototype.scrollTo;
+  });
 });
 
 describe('header', () => {

@@ -183,6 +183,8 @@ describe('the journal filters', () => {
       { du: '2026-01-01', au: '2026-01-31', limite: 50, journal: 'BQ', compte: '521' }],
     ['only an end date', { au: '2025-12-31' }, { au: '2025-12-31', limite: 50 }],
     ['a single day', { du: '2026-01-31', au: '2026-01-31' }, { du: '2026-01-31', au: '2026-01-31', limite: 50 }],
+    ['a search, trimmed', { recherche: '  150 000 ' }, { limite: 50, recherche: '150 000' }],
+    ['a blank search: none', { recherche: '   ' }, { limite: 50 }],
   ])('%s', (_, filters, query) => {
     expect(filtersToQuery({ du: '', au: '', journal: '', compte: '', ...filters })).toEqual({ query });
   });
@@ -191,6 +193,7 @@ describe('the journal filters', () => {
     [{ du: '2026-02-01', au: '2026-01-31' }, 'La période est vide : la date « Du » suit la date « Au ».'],
     [{ compte: '60%' }, 'Le compte filtré doit être un numéro (chiffres seulement).'],
     [{ journal: 'ZZ' }, 'Journal inconnu : ZZ.'],
+    [{ recherche: 'x'.repeat(101) }, 'La recherche est limitée à 100 caractères.'],
   ])('refuses %j', (filters, error) => {
     expect(filtersToQuery(filters)).toEqual({ error });
   });

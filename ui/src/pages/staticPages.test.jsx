@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen } from '@testing-library/preact';
 import { bodyRows, figures, headerCells } from '../test/dom.js';
 import { Dashboard } from './Dashboard.jsx';
@@ -39,6 +39,12 @@ describe('dashboard', () => {
 });
 
 describe('reports page', () => {
+  // The page opens on the current month: these cases run on 25 April 2026.
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2026, 3, 25));
+  });
+  afterEach(() => vi.useRealTimers());
   const cards = () => [...document.querySelectorAll('.reports-grid > .card')].map((card) => [
     card.querySelector('h3').textContent, ...[...card.querySelectorAll('p')].map((p) => p.textContent),
   ]);
@@ -56,7 +62,11 @@ describe('reports page', () => {
     expect(document.querySelector('.page-header h2').textContent).toBe('Rapports et états financiers');
     expect(document.querySelector('.page-header p').textContent).toBe('Documents conformes au référentiel OHADA');
     const [period, kind] = document.querySelectorAll('select');
-    expect([...period.options].map((o) => o.value)).toEqual(['Avril 2026', 'Mars 2026', 'Février 2026', 'Exercice 2026']);
+    expect([...period.options].map((o) => o.value)).toEqual([
+      'Avril 2026', 'Mars 2026', 'Février 2026', 'Janvier 2026', 'Décembre 2025', 'Novembre 2025', 'Octobre 2025',
+      'Septembre 2025', 'Août 2025', 'Juillet 2025', 'Juin 2025', 'Mai 2025',
+      'Exercice 2026', 'Exercice 2025', 'Exercice 2024', 'Période libre',
+    ]);
     expect([...kind.options].map((o) => o.value)).toEqual(['Tous les rapports', 'États financiers', 'Rapports de gestion', 'Inventaires']);
     expect(screen.getByText('Appliquer').className).toBe('btn btn-primary btn-block');
     expect(cards()).toEqual(REPORTS);

@@ -1,15 +1,24 @@
 import { useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
+import { formatDate, isoDay } from '../format/format.js';
 
 /**
  * The confirmation of the year-end closing: says what the closing does and
  * that it cannot be undone; on confirmation asks the core to close
- * `exercice`. A refusal is shown in the dialog, which stays open.
+ * `exercice`. A year not yet over is closed only once the user has ticked a
+ * box naming its last day and today's date. A refusal is shown in the
+ * dialog, which stays open.
  */
 export function ClosingDialog({ exercice, onClose, onClosed }) {
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  const [early, setEarly] = useState(false);
+  const today = isoDay();
+  const lastDay = `${exercice}-12-31`;
+  const beforeItsEnd = today < lastDay;
+  const allowed = !beforeItsEnd || early;
   const confirm = async () => {
+    if (!allowed) return;
     setBusy(true);
     setError('');
     try {
@@ -30,10 +39,17 @@ export function ClosingDialog({ exercice, onClose, onClosed }) {
           en 131 ou 139) et ferme l'exercice : plus aucune pièce ne pourra y être ajoutée ni validée.
         </p>
         <p class="closing-warning"><strong>Cette opération est définitive et ne peut pas être annulée.</strong></p>
+        {beforeItsEnd && (
+          <label class="closing-early">
+            <input type="checkbox" checked={early} onChange={(e) => setEarly(e.currentTarget.checked)} />
+            {` L'exercice ${exercice} court jusqu'au ${formatDate(lastDay)} et nous sommes le ${formatDate(today)} : `}
+            {`je confirme sa clôture avant son terme, aucune opération ne pourra plus être datée jusqu'au ${formatDate(lastDay)}.`}
+          </label>
+        )}
         {error && <p class="form-error" role="alert">{error}</p>}
         <div class="modal-actions">
           <button class="btn" onClick={onClose} disabled={busy}>Annuler</button>
-          <button class="btn btn-danger closing-confirm" onClick={confirm} disabled={busy}>
+          <button class="btn btn-danger closing-confirm" onClick={confirm} disabled={busy || !allowed}>
             Clôturer définitivement
           </button>
         </div>
