@@ -23,8 +23,9 @@ struct EngineSql {
   // Σ débit − crédit of account ?1 (drafts too when ?2 <> 0) from ?3 up to
   // the line (?4, ?5) inclusive, or strictly before ?4 when ?5 is 0.
   std::string_view balance_before;
-  // The stock: code, nom, categorie, quantite, prix_unitaire, valeur (the
-  // product rounded to the franc), the price rounded to the franc; by code.
+  // The stock at cost, as it stands or (?1 not NULL) as the movements dated
+  // up to ?1 left it: code, nom, categorie, quantite, valeur (the sum of
+  // the movements' values); by code.
   std::string_view etat_stocks;
 };
 

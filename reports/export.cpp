@@ -96,11 +96,10 @@ void fill_grand_livre_page(Document& doc, const Json& page, bool first_page) {
 
 void fill_stocks(Document& doc, const Json& data) {
   doc.columns = {{"Code", false, 1}, {"Article", false, 2.6}, {"Catégorie", false, 1.6}, {"Quantité", true, 1},
-                 {"Prix unitaire", true, 1.3}, {"Valeur", true, 1.4}};
+                 {"CMUP", true, 1.3}, {"Valeur", true, 1.4}};
   for (const Json& a : data["articles"]) {
     doc.rows.push_back({"", {str(a["code"]), str(a["nom"]), str(a["categorie"]), number(a["quantite"]),
-                             // the price in whole francs, the fraction dropped
-                             Cell{"", static_cast<std::int64_t>(a["prix_unitaire"].get<double>())},
+                             number(a["cmup"]),
                              number(a["valeur"])}});
   }
   doc.rows.push_back({"", {text_cell(""), text_cell("Total"), text_cell(""), figure(data["total_quantite"]),
@@ -193,8 +192,10 @@ Result<Document> report_document(store::Session& db, const ExportRequest& reques
     auto filled = fill_grand_livre(db, doc, request);
     if (!filled) return filled.failure();
   } else if (request.rapport == "etat_stocks") {
-    doc.period = "Stock au " + format_date(today);
-    data = get_etat_stocks(db, Json::object());
+    // As at the period's end, unless that is still to come.
+    const std::string au = request.au.empty() || request.au > today ? today : request.au;
+    doc.period = "Stock au " + format_date(au);
+    data = get_etat_stocks(db, {{"date", au}});
     if (data) fill_stocks(doc, *data);
   } else {
     data = get_journal_achats(db, {{"du", request.du}, {"au", request.au}});

@@ -54,8 +54,12 @@ inline constexpr EngineSql kSql = {
         " AND (CASE WHEN ?5::bigint = 0 THEN e.date < ?4"
         " ELSE (e.date, e.id) <= (?4::text, ?5::bigint) END)",
     .etat_stocks =
-        "SELECT code, nom, categorie, quantite, prix_unitaire,"
-        " round(quantite * prix_unitaire), round(prix_unitaire) FROM articles ORDER BY code COLLATE \"C\"",
+        "SELECT a.code, a.nom, a.categorie, CASE WHEN ?1::text IS NULL THEN a.quantite ELSE"
+        " coalesce((SELECT sum(CASE m.sens WHEN 'entree' THEN m.quantite ELSE -m.quantite END)"
+        " FROM mouvements m WHERE m.article = a.id AND m.date <= ?1::text), 0) END,"
+        " coalesce((SELECT sum(m.valeur) FROM mouvements m WHERE m.article = a.id"
+        " AND (?1::text IS NULL OR m.date <= ?1::text)), 0)"
+        " FROM articles a ORDER BY a.code COLLATE \"C\"",
 };
 
 }  // namespace reports::postgres

@@ -286,7 +286,13 @@ Result<Json> get_bilan(store::Session& db, const Json& args) {
               {"cloture", *closed}};
 }
 
-Result<Json> get_etat_stocks(store::Session& db, const Json&) {
+Result<Json> get_etat_stocks(store::Session& db, const Json& args) {
+  std::optional<std::string> au;
+  if (args.is_object() && args.contains("date") && !args["date"].is_null()) {
+    auto date = core::args::period_bound(args["date"], "La date de l'état des stocks");
+    if (!date) return date.failure();
+    au = *date;
+  }
   Json articles = Json::array();
   std::int64_t quantity = 0;
   Fcfa value;
@@ -295,19 +301,24 @@ Result<Json> get_etat_stocks(store::Session& db, const Json&) {
     beyond = true;
     return make_error(what + " dépasse la limite de " + core::limit_text() + ".");
   };
-  auto read = store::for_each_row(db, engine_sql(db).etat_stocks, {}, [&](store::Query& row) -> Result<void> {
-    // The price too: the export prints it as whole francs.
-    if (!row.amount(6)) return refuse("Le prix de l'article « " + row.text(0) + " »");
-    const auto valeur = row.amount(5);
-    if (!valeur) return refuse("La valeur en stock de l'article « " + row.text(0) + " »");
+  const store::Param date = au ? store::Param(std::string_view(*au)) : store::Param(nullptr);
+  auto read = store::for_each_row(db, engine_sql(db).etat_stocks, {date}, [&](store::Query& row) -> Result<void> {
+    // Units not held are worth nothing; the unit cost is the value shared
+    // over them, rounded for display only.
+    const std::int64_t quantite = row.integer(3);
+    const auto held = quantite > 0 ? row.amount(4) : Result<Fcfa>(Fcfa());
+    if (!held) return refuse("La valeur en stock de l'article « " + row.text(0) + " »");
+    const Fcfa valeur = held->is_negative() ? Fcfa() : *held;
+    const Fcfa cmup = quantite > 0 ? valeur.times_ratio(1, quantite).value_or(Fcfa()) : Fcfa();
     articles.push_back({{"code", row.text(0)}, {"nom", row.text(1)}, {"categorie", row.text(2)},
-                        {"quantite", row.integer(3)}, {"prix_unitaire", row.real(4)}, {"valeur", valeur->francs()}});
-    quantity += row.integer(3);
-    if (!accumulate(value, *valeur)) return refuse("La valeur totale du stock");
+                        {"quantite", quantite}, {"cmup", cmup.francs()}, {"valeur", valeur.francs()}});
+    quantity += quantite;
+    if (!accumulate(value, valeur)) return refuse("La valeur totale du stock");
     return {};
   });
   if (!read) return beyond ? read.failure() : read_failure(read.failure());
-  return Json{{"articles", std::move(articles)}, {"total_quantite", quantity}, {"total_valeur", value.francs()}};
+  return Json{{"articles", std::move(articles)}, {"total_quantite", quantity}, {"total_valeur", value.francs()},
+              {"date", au ? Json(*au) : Json(nullptr)}};
 }
 
 Result<Json> get_journal_achats(store::Session& db, const Json& args) {

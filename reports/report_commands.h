@@ -36,8 +36,10 @@ Result<Json> get_bilan(store::Session& db, const Json& args);
 // solde}], solde_cloture}], suivant} (grand_livre.cpp)
 Result<Json> get_grand_livre(store::Session& db, const Json& args);
 
-// {} -> {articles: [{code, nom, categorie, quantite, prix_unitaire, valeur}],
-// total_quantite, total_valeur}
+// {date?} -> {articles: [{code, nom, categorie, quantite, cmup, valeur}],
+// total_quantite, total_valeur, date}: the stock valued at cost (each
+// article's value is what its movements brought in and took out, its CMUP
+// that value per unit), as it stands or as at `date` (YYYY-MM-DD).
 Result<Json> get_etat_stocks(store::Session& db, const Json& args);
 
 // {du, au} -> {achats: [{date, reference, fournisseur, statut, montant}], total}

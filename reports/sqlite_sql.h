@@ -43,8 +43,12 @@ inline constexpr EngineSql kSql = {
         " WHERE e.compte = ?1 AND (?2 OR p.etat = 'validee') AND e.date >= ?3"
         " AND (CASE WHEN ?5 = 0 THEN e.date < ?4 ELSE (e.date, e.id) <= (?4, ?5) END)",
     .etat_stocks =
-        "SELECT code, nom, categorie, quantite, prix_unitaire,"
-        " ROUND(quantite * prix_unitaire), ROUND(prix_unitaire) FROM articles ORDER BY code",
+        "SELECT a.code, a.nom, a.categorie, CASE WHEN ?1 IS NULL THEN a.quantite ELSE"
+        " coalesce((SELECT sum(CASE m.sens WHEN 'entree' THEN m.quantite ELSE -m.quantite END)"
+        " FROM mouvements m WHERE m.article = a.id AND m.date <= ?1), 0) END,"
+        " coalesce((SELECT sum(m.valeur) FROM mouvements m WHERE m.article = a.id"
+        " AND (?1 IS NULL OR m.date <= ?1)), 0)"
+        " FROM articles a ORDER BY a.code",
 };
 
 }  // namespace reports::sqlite

@@ -1,15 +1,17 @@
 // The weighted average unit cost (coût moyen unitaire pondéré, CMUP) of an
-// article, recomputed after each entry.
+// article, kept exact.
 //
-// The stock of an article is its quantity and its CMUP, a whole number of
-// francs; its value is quantité × CMUP. An entry at a cost moves the CMUP to
-// the weighted mean of the old stock and the entry, rounded to the franc
-// (halves away from zero). An exit (sale, consumption, loss) leaves at the
-// current CMUP and does not change it. A return to the supplier leaves at
-// the purchase cost and takes that cost out of the mean.
+// The stock of an article is its quantity and its value, a whole number of
+// francs; the CMUP is value / quantity and is never rounded back into the
+// value. An entry adds quantité × its unit cost. An exit (sale, consumption,
+// loss) takes value × out / held, rounded once to the franc (halves away
+// from zero), and the last unit out takes all that remains, so the value
+// reaches 0 with the quantity. A return to the supplier takes its purchase
+// cost out of the value (never below 0).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/result.h"
 #include "trade/amounts.h"
@@ -18,13 +20,22 @@ namespace trade {
 
 struct StockPosition {
   std::int64_t quantite = 0;
-  Fcfa cmup;
+  // What the units held cost, in francs: 0 when none are held.
+  Fcfa valeur;
+  // The unit cost of the latest movement, which an entry at the current
+  // cost takes when nothing is held (a count that finds units of an
+  // article sold out).
+  Fcfa dernier_cmup;
   bool operator==(const StockPosition&) const = default;
+
+  // The unit cost as shown and as an entry at the current cost uses it:
+  // value / quantity rounded to the franc, dernier_cmup when none are held.
+  Fcfa cmup() const;
 };
 
 // After an entry of `quantite` units at `cout_unitaire`. A stock that was
-// empty (or negative, from quantities typed before movements existed) takes
-// the entry's cost as its CMUP. Fails beyond 2^53 or for a quantity ≤ 0.
+// empty (or negative, from quantities typed before movements existed) held
+// no value. Fails beyond 2^53 or for a quantity ≤ 0.
 Result<StockPosition> after_entry(StockPosition stock, std::int64_t quantite, Fcfa cout_unitaire);
 
 // After an exit of `quantite` units at the CMUP. Fails, in French, when the
@@ -32,8 +43,7 @@ Result<StockPosition> after_entry(StockPosition stock, std::int64_t quantite, Fc
 Result<StockPosition> after_exit(StockPosition stock, std::int64_t quantite, const std::string& article);
 
 // After `quantite` units go back to the supplier at `cout_unitaire`: the
-// remaining value (q × CMUP − returned × cost) spread over the remaining
-// units, never below 0. When nothing remains, the CMUP stays as it was.
+// value less returned × cost, never below 0, and 0 when nothing remains.
 Result<StockPosition> after_return(StockPosition stock, std::int64_t quantite, Fcfa cout_unitaire,
                                    const std::string& article);
 

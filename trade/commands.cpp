@@ -4,6 +4,7 @@
 
 #include "core/arguments.h"
 #include "ledger/commands.h"
+#include "trade/categories.h"
 #include "trade/engine_sql.h"
 #include "trade/inventory.h"
 #include "trade/purchases.h"
@@ -164,8 +165,45 @@ Result<Json> get_mouvements(Session& db, const Json& a) {
   });
 }
 
-Result<Json> get_stock_valorise(Session& db, const Json&) {
-  return read(db, [&](Session& c) { return valued_stock(c); });
+Result<Json> get_stock_valorise(Session& db, const Json& a) {
+  std::optional<std::string> au;
+  if (const Json* given = args::optional(a, "date"); given && !given->is_null()) {
+    auto date = args::period_bound(*given, "La date");
+    if (!date) return date.failure();
+    au = *date;
+  }
+  return read(db, [&](Session& c) { return valued_stock(c, au); });
+}
+
+Result<std::string> read_category_name(const Json& a) {
+  auto field = args::member(a, "nom", "le nom de la catégorie");
+  if (!field) return field.failure();
+  if (!(*field)->is_string()) return make_error("Le nom de la catégorie doit être un texte.");
+  return (*field)->get<std::string>();
+}
+
+Result<Json> get_categories(Session& db, const Json&) {
+  return read(db, [&](Session& c) { return list_categories(c); });
+}
+
+Result<Json> add_categorie(Session& db, const Json& a) {
+  auto nom = read_category_name(a);
+  if (!nom) return nom.failure();
+  return write(db, [&](Session& c) { return add_category(c, *nom); });
+}
+
+Result<Json> renommer_categorie(Session& db, const Json& a) {
+  auto id = read_id(a);
+  if (!id) return id.failure();
+  auto nom = read_category_name(a);
+  if (!nom) return nom.failure();
+  return write(db, [&](Session& c) { return rename_category(c, *id, *nom); });
+}
+
+Result<Json> supprimer_categorie(Session& db, const Json& a) {
+  auto id = read_id(a);
+  if (!id) return id.failure();
+  return write(db, [&](Session& c) { return delete_category(c, *id); });
 }
 
 Result<Json> ajuster_stock(Session& db, const Json& a) {
@@ -229,6 +267,10 @@ const std::vector<std::pair<std::string, SessionCommand>>& session_commands() {
       {"ajuster_stock", ajuster_stock},
       {"enregistrer_inventaire", enregistrer_inventaire},
       {"verifier_journal", verifier_journal},
+      {"get_categories", get_categories},
+      {"add_categorie", add_categorie},
+      {"renommer_categorie", renommer_categorie},
+      {"supprimer_categorie", supprimer_categorie},
   };
   return kCommands;
 }

@@ -10,9 +10,11 @@
 //   add_vente {vente: {date, client, taux_tva?, lignes}}
 //   valider_vente {id}             encaisser_vente {id, moyen, date, montant?}
 //   get_ventes {du, au}
-//   get_mouvements {article?, du, au}      get_stock_valorise {}
+//   get_mouvements {article?, du, au}      get_stock_valorise {date?}
 //   ajuster_stock {article, quantite, motif, date?}
 //   enregistrer_inventaire {date, comptages: [{article, quantite}]}
+//   get_categories {}              add_categorie {nom}
+//   renommer_categorie {id, nom}   supprimer_categorie {id}
 #pragma once
 
 #include <string>
@@ -29,9 +31,10 @@ namespace trade {
 // lock held by the caller) or the server's.
 using SessionCommand = Result<Json> (*)(store::Session& db, const Json& args);
 
-// Every trade command with its name, in the order of the list above, then
-// verifier_journal: the books' check with `stocks_incoherents`
-// ([{article, code, quantite, mouvements}]; `ok` false when not empty).
+// Every trade command with its name, in the order of the list above, with
+// verifier_journal before the categories' four: the books' check with
+// `stocks_incoherents` ([{article, code, quantite, mouvements}]; `ok` false
+// when not empty).
 const std::vector<std::pair<std::string, SessionCommand>>& session_commands();
 
 }  // namespace trade

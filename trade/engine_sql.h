@@ -44,7 +44,8 @@ struct EngineSql {
   // One column: the largest three-digit rank among the sub-accounts of
   // parent ?1 (seven digits), 0 for none.
   std::string_view last_sub_account;
-  // One column: Σ over the articles of max(quantité, 0) × CMUP, as a double.
+  // One column: Σ of the movements' values over the articles that hold
+  // units (the stock's value at cost), as a double.
   std::string_view stock_value;
   // The articles whose quantity differs from the sum of their movements:
   // id, code, quantite, sum of the movements.

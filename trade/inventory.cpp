@@ -45,7 +45,7 @@ Result<Json> apply_count(store::Session& db, const Json& comptage, std::size_t i
   auto counted = args::integer(**field, where + "la quantité");
   if (!counted || *counted < 0) return make_error(where + "la quantité comptée doit être un entier positif ou nul.");
   const std::int64_t difference = *counted - article->position.quantite;
-  if (difference > 0) return enter_stock(db, article->id, difference, article->position.cmup, origin);
+  if (difference > 0) return enter_stock(db, article->id, difference, article->position.cmup(), origin);
   if (difference < 0) return exit_stock(db, article->id, -difference, origin);
   return Json(nullptr);
 }
@@ -111,7 +111,7 @@ Result<Json> adjust_stock(store::Session& db, const Json& ref, std::int64_t quan
   if (!article) return article.failure();
   if (quantite == 0) return make_error("La quantité d'un ajustement ne peut pas être 0.");
   const MovementOrigin origin{date, motif, "ajustement", std::nullopt, motif};
-  auto moved = quantite > 0 ? enter_stock(db, article->id, quantite, article->position.cmup, origin)
+  auto moved = quantite > 0 ? enter_stock(db, article->id, quantite, article->position.cmup(), origin)
                             : exit_stock(db, article->id, -quantite, origin);
   if (!moved) return moved.failure();
   return Json{{"mouvement", std::move(*moved)}, {"numero", nullptr}};

@@ -47,8 +47,8 @@ inline constexpr EngineSql kSql = {
     .lock_tiers = "SELECT pg_advisory_xact_lock(7406202619)",
     .last_sub_account = "SELECT coalesce(max(CAST(substr(numero, 5) AS bigint)), 0) FROM comptes "
                         "WHERE numero ~ ('^' || ?1 || '[0-9]{3}$')",
-    .stock_value = "SELECT CAST(coalesce(sum(greatest(a.quantite, 0) * coalesce((SELECT m.cmup_apres FROM mouvements m "
-                   "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0)), 0) AS double precision) FROM articles a",
+    .stock_value = "SELECT CAST(coalesce(sum(m.valeur), 0) AS double precision) FROM mouvements m "
+                   "JOIN articles a ON a.id = m.article WHERE a.quantite > 0",
     .stock_mismatches =
         "SELECT a.id, a.code, a.quantite, coalesce(s.somme, 0) FROM articles a LEFT JOIN "
         "(SELECT article, sum(CASE sens WHEN 'entree' THEN quantite ELSE -quantite END) AS somme "

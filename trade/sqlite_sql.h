@@ -21,8 +21,8 @@ inline constexpr EngineSql kSql = {
     .lock_tiers = "",
     .last_sub_account = "SELECT coalesce(max(CAST(substr(numero, 5) AS INTEGER)), 0) FROM comptes "
                         "WHERE numero GLOB ?1 || '[0-9][0-9][0-9]'",
-    .stock_value = "SELECT total(max(a.quantite, 0) * coalesce((SELECT m.cmup_apres FROM mouvements m "
-                   "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0)) FROM articles a",
+    .stock_value = "SELECT total(m.valeur) FROM mouvements m JOIN articles a ON a.id = m.article "
+                   "WHERE a.quantite > 0",
     .stock_mismatches =
         "SELECT a.id, a.code, a.quantite, coalesce(s.somme, 0) FROM articles a LEFT JOIN "
         "(SELECT article, sum(CASE sens WHEN 'entree' THEN quantite ELSE -quantite END) AS somme "

@@ -9,10 +9,12 @@ namespace {
 
 using store::Query;
 
-// The CMUP is the one after the article's latest movement.
+// The value is the sum of the movements'; the unit cost of the latest one
+// is what an entry takes when nothing is held.
 constexpr const char* kArticleSql =
     "SELECT a.id, a.code, a.nom, a.quantite, "
-    "(SELECT m.cmup_apres FROM mouvements m WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1) "
+    "(SELECT m.cmup_apres FROM mouvements m WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), "
+    "(SELECT coalesce(sum(m.valeur), 0) FROM mouvements m WHERE m.article = a.id) "
     "FROM articles a WHERE ";
 
 Result<ArticleStock> read_article(Query& query, const std::string& missing) {
@@ -21,27 +23,35 @@ Result<ArticleStock> read_article(Query& query, const std::string& missing) {
   if (!*row) return make_error(missing);
   auto cmup = query.amount(4);
   if (!cmup) return cmup.failure();
-  return ArticleStock{query.integer(0), query.text(1), query.text(2), {query.integer(3), *cmup}};
+  // Nothing held is worth nothing, whatever rows were changed by hand.
+  const std::int64_t quantite = query.integer(3);
+  auto valeur = quantite > 0 ? query.amount(5) : Result<Fcfa>(Fcfa());
+  if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+  const Fcfa held = valeur->is_negative() ? Fcfa() : *valeur;
+  return ArticleStock{query.integer(0), query.text(1), query.text(2), {quantite, held, *cmup}};
 }
 
 constexpr const char* kInsertMovementSql =
     "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
-    "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    "motif, origine, origine_id, document, valeur) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 // The same, answering the movement's id (to read it back).
 constexpr const char* kInsertMovementReturningSql =
     "INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, "
-    "motif, origine, origine_id, document) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id";
+    "motif, origine, origine_id, document, valeur) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+    "RETURNING id";
 
 constexpr const char* kMovementColumns =
     "SELECT m.id, m.date, m.article, a.code, a.nom, m.sens, m.quantite, m.cout_unitaire, m.cmup_apres, m.motif, "
-    "m.origine, m.document FROM mouvements m JOIN articles a ON a.id = m.article ";
+    "m.origine, m.document, m.valeur FROM mouvements m JOIN articles a ON a.id = m.article ";
 
 Result<Json> movement_json(const Query& q) {
   auto cout = q.amount(7);
   if (!cout) return cout.failure();
   auto cmup = q.amount(8);
   if (!cmup) return cmup.failure();
-  return Json{{"id", q.integer(0)},          {"date", q.text(1)},              {"article", q.integer(2)},
+  auto valeur = q.amount(12);
+  if (!valeur) return valeur.failure();
+  return Json{{"valeur", valeur->francs()},{"id", q.integer(0)},          {"date", q.text(1)},              {"article", q.integer(2)},
               {"code", q.text(3)},           {"nom", q.text(4)},               {"sens", q.text(5)},
               {"quantite", q.integer(6)},    {"cout_unitaire", cout->francs()}, {"cmup_apres", cmup->francs()},
               {"motif", q.text(9)},          {"origine", q.text(10)},          {"document", q.text(11)}};
@@ -56,17 +66,28 @@ Result<Json> read_movement(store::Session& db, std::int64_t id) {
   return movement_json(query);
 }
 
-// Binds one movement's ten columns to an insert of kInsertMovementSql.
-void bind_movement(Query& insert, std::int64_t article, const char* sens, std::int64_t quantite, Fcfa cout,
-                   Fcfa cmup_apres, const MovementOrigin& origin) {
-  insert.bind(origin.date).bind(article).bind(sens).bind(quantite).bind(cout).bind(cmup_apres);
-  insert.bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document);
+// One movement from `before` to `after` of `quantite` units at `cout`.
+struct Movement {
+  const char* sens;
+  std::int64_t quantite;
+  Fcfa cout;
+  StockPosition before;
+  StockPosition after;
+};
+
+// Binds one movement's eleven columns to an insert of kInsertMovementSql:
+// its value is what it changed in the article's value.
+void bind_movement(Query& insert, std::int64_t article, const Movement& m, const MovementOrigin& origin) {
+  // Both values lie within [0, 2^53]: their difference cannot overflow.
+  const Fcfa valeur = m.after.valeur.minus(m.before.valeur).value_or(Fcfa());
+  insert.bind(origin.date).bind(article).bind(m.sens).bind(m.quantite).bind(m.cout).bind(m.after.cmup());
+  insert.bind(origin.motif).bind(origin.origine).bind(origin.origine_id).bind(origin.document).bind(valeur);
 }
 
-Result<Json> insert_movement(store::Session& db, std::int64_t article, const char* sens, std::int64_t quantite,
-                             Fcfa cout, Fcfa cmup_apres, const MovementOrigin& origin) {
+Result<Json> insert_movement(store::Session& db, std::int64_t article, const Movement& movement,
+                             const MovementOrigin& origin) {
   Query insert(db, kInsertMovementReturningSql);
-  bind_movement(insert, article, sens, quantite, cout, cmup_apres, origin);
+  bind_movement(insert, article, movement, origin);
   auto id = insert.inserted_id();
   if (!id) return id.failure();
   return read_movement(db, *id);
@@ -113,7 +134,7 @@ Result<Json> enter_stock(store::Session& db, std::int64_t article_id, std::int64
   if (!article) return article.failure();
   auto after = after_entry(article->position, quantite, cout_unitaire);
   if (!after) return make_error(article->label() + " : " + after.error());
-  return insert_movement(db, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
+  return insert_movement(db, article_id, {"entree", quantite, cout_unitaire, article->position, *after}, origin);
 }
 
 StockEntries::StockEntries(store::Session& db)
@@ -131,7 +152,7 @@ Result<void> StockEntries::enter(std::int64_t article_id, std::int64_t quantite,
   // insert's trigger updates it.
   article_.reset();
   insert_.reset();
-  bind_movement(insert_, article_id, "entree", quantite, cout_unitaire, after->cmup, origin);
+  bind_movement(insert_, article_id, {"entree", quantite, cout_unitaire, article->position, *after}, origin);
   return insert_.run();
 }
 
@@ -140,7 +161,8 @@ Result<Json> exit_stock(store::Session& db, std::int64_t article_id, std::int64_
   if (!article) return article.failure();
   auto after = after_exit(article->position, quantite, article->label());
   if (!after) return after.failure();
-  return insert_movement(db, article_id, "sortie", quantite, article->position.cmup, after->cmup, origin);
+  return insert_movement(db, article_id, {"sortie", quantite, article->position.cmup(), article->position, *after},
+                         origin);
 }
 
 Result<Json> return_stock(store::Session& db, std::int64_t article_id, std::int64_t quantite, Fcfa cout_unitaire,
@@ -149,7 +171,7 @@ Result<Json> return_stock(store::Session& db, std::int64_t article_id, std::int6
   if (!article) return article.failure();
   auto after = after_return(article->position, quantite, cout_unitaire, article->label());
   if (!after) return after.failure();
-  return insert_movement(db, article_id, "sortie", quantite, cout_unitaire, after->cmup, origin);
+  return insert_movement(db, article_id, {"sortie", quantite, cout_unitaire, article->position, *after}, origin);
 }
 
 Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> article, const std::string& du,
@@ -162,20 +184,26 @@ Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> arti
   return list_of(query, movement_json);
 }
 
-Result<Json> valued_stock(store::Session& db) {
+Result<Json> valued_stock(store::Session& db, const std::optional<std::string>& au) {
+  // Up to a date, the quantity is the movements' too; the cast gives
+  // PostgreSQL the type of a parameter left NULL.
   Query query(db,
-              "SELECT a.id, a.code, a.nom, a.quantite, coalesce((SELECT m.cmup_apres FROM mouvements m "
-              "WHERE m.article = a.id ORDER BY m.id DESC LIMIT 1), 0), a.seuil_min "
+              "SELECT a.id, a.code, a.nom, CASE WHEN CAST(?1 AS TEXT) IS NULL THEN a.quantite ELSE "
+              "coalesce((SELECT sum(CASE m.sens WHEN 'entree' THEN m.quantite ELSE -m.quantite END) "
+              "FROM mouvements m WHERE m.article = a.id AND m.date <= ?1), 0) END, "
+              "coalesce((SELECT sum(m.valeur) FROM mouvements m WHERE m.article = a.id "
+              "AND (CAST(?1 AS TEXT) IS NULL OR m.date <= ?1)), 0), a.seuil_min "
               "FROM articles a ORDER BY a.id");
+  query.bind(au);
   return list_of(query, [](const Query& q) -> Result<Json> {
+    // Units not held are worth nothing, whatever their movements left.
     const std::int64_t quantite = q.integer(3);
-    auto cmup = q.amount(4);
-    if (!cmup) return cmup.failure();
-    auto valeur = within_limit(cmup->times(quantite), "La valeur du stock");
-    if (!valeur) return valeur.failure();
+    auto valeur = quantite > 0 ? q.amount(4) : Result<Fcfa>(Fcfa());
+    if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+    const StockPosition position{quantite, valeur->is_negative() ? Fcfa() : *valeur, Fcfa()};
     return Json{{"article", q.integer(0)}, {"code", q.text(1)},         {"nom", q.text(2)},
-                {"quantite", quantite},    {"seuil_min", q.integer(5)}, {"cmup", cmup->francs()},
-                {"valeur", valeur->francs()}};
+                {"quantite", quantite},    {"seuil_min", q.integer(5)}, {"cmup", position.cmup().francs()},
+                {"valeur", position.valeur.francs()}};
   });
 }
 

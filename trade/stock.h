@@ -42,7 +42,7 @@ struct MovementOrigin {
 };
 
 // Records an entry at `cout_unitaire` (the article's quantity rises through
-// the movement's trigger; the CMUP is recomputed). Returns the movement.
+// the movement's trigger; its value by quantité × cost). Returns the movement.
 Result<Json> enter_stock(store::Session& db, std::int64_t article, std::int64_t quantite, Fcfa cout_unitaire,
                          const MovementOrigin& origin);
 
@@ -61,7 +61,8 @@ class StockEntries {
   store::Query insert_;
 };
 
-// Records an exit at the current CMUP; refused, naming the article, when the
+// Records an exit at the current CMUP (its share of the value, rounded once;
+// the last unit takes what remains); refused, naming the article, when the
 // stock holds fewer units. Returns the movement.
 Result<Json> exit_stock(store::Session& db, std::int64_t article, std::int64_t quantite, const MovementOrigin& origin);
 
@@ -77,11 +78,13 @@ Result<Json> return_stock(store::Session& db, std::int64_t article, std::int64_t
 Result<Json> list_movements(store::Session& db, std::optional<std::int64_t> article, const std::string& du,
                             const std::string& au);
 
-// Every article with its quantity, threshold, CMUP and value (quantité × CMUP).
-Result<Json> valued_stock(store::Session& db);
+// Every article with its quantity, threshold, CMUP (value / quantity,
+// rounded) and value at cost, as it stands or, given `au` (YYYY-MM-DD), as
+// the movements dated up to that day left it.
+Result<Json> valued_stock(store::Session& db, const std::optional<std::string>& au = std::nullopt);
 
-// Σ over the articles of max(quantité, 0) × CMUP: the stock's value;
-// refused in French beyond 2^53.
+// Σ over the articles of their value at cost: the stock's value; refused in
+// French beyond 2^53.
 Result<Fcfa> stock_value(store::Session& db);
 
 // The articles whose quantity differs from the sum of their movements

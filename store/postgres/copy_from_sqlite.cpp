@@ -28,11 +28,11 @@ Error local_unreadable() {
   return refused("La base locale n'a pas pu être lue entièrement : vérifiez le fichier tamarel.db.");
 }
 
-// The tables the server's migrations fill with their seed (the journals and
-// the SYSCOHADA chart). The local file holds the same seed plus the user's
-// sub-accounts, so its rows replace the server's. Every other table must be
-// empty on the server.
-const std::set<std::string> kSeededTables = {"comptes", "journaux"};
+// The tables the server's migrations fill with their seed (the journals, the
+// SYSCOHADA chart and the article categories). The local file holds the same
+// seed plus the user's own rows, so its rows replace the server's. Every
+// other table must be empty on the server.
+const std::set<std::string> kSeededTables = {"comptes", "journaux", "categories_articles"};
 
 // The version table of each engine is not data: each engine keeps its own.
 constexpr std::string_view kServerVersionTable = "tamarel_schema";

@@ -59,7 +59,7 @@ async function saveArticle(driver, article) {
   await field(driver, 'Catégorie').findElement(By.xpath(`option[.='${article.categorie}']`)).click();
   await field(driver, 'Quantité initiale').sendKeys(String(article.quantite));
   await field(driver, 'Seuil minimum').sendKeys(String(article.seuil_min));
-  await field(driver, 'Prix unitaire (FCFA)').sendKeys(String(article.prix_unitaire));
+  await field(driver, 'Prix de vente (FCFA)').sendKeys(String(article.prix_unitaire));
   await clickButton(driver, 'Enregistrer');
 }
 

@@ -34,7 +34,8 @@ const Case kCases[] = {
     {"a value beyond 2^53", {{"A", 10, "1e15"}}, "La valeur en stock de l'article « A »" + kBeyond, kTradeBeyond},
     {"a product beyond 2^63", {{"A", 2147483647, "9007199254740992"}},
      "La valeur en stock de l'article « A »" + kBeyond, kTradeBeyond},
-    {"a price beyond 2^53", {{"A", 0, "1e300"}}, "Le prix de l'article « A »" + kBeyond, "0"},
+    // Stock is valued at cost: the article's price (its prix de vente) is not read.
+    {"a price beyond 2^53", {{"A", 0, "1e300"}}, "0", "0"},
     {"a total beyond 2^53", {{"A", 9, "1e15"}, {"B", 9, "1e15"}}, "La valeur totale du stock" + kBeyond,
      "9000000000000000"},
 };

@@ -194,21 +194,22 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
   for (int a = 1; a <= kArticles; ++a) quantities.push_back(std::to_string(expected[a]));
   EXPECT_EQ(rows(conninfo, "SELECT quantite FROM articles ORDER BY id"), quantities);
 
-  // Every movement's CMUP follows from the one before it on its article, in
-  // the order they were recorded.
+  // Every movement's value and CMUP follow from the one before it on its
+  // article, in the order they were recorded.
   std::map<std::int64_t, trade::StockPosition> positions;
-  for (const std::string& row : rows(conninfo, "SELECT article, sens, origine, quantite, cout_unitaire, cmup_apres "
+  for (const std::string& row : rows(conninfo, "SELECT article, sens, origine, quantite, cout_unitaire, cmup_apres, valeur "
                                                 "FROM mouvements ORDER BY id")) {
     std::istringstream in(row);
-    std::int64_t article, quantite, cout, cmup;
+    std::int64_t article, quantite, cout, cmup, valeur;
     std::string sens, origine;
-    in >> article >> sens >> origine >> quantite >> cout >> cmup;
+    in >> article >> sens >> origine >> quantite >> cout >> cmup >> valeur;
     trade::StockPosition& position = positions[article];
     auto after = sens == "entree" ? trade::after_entry(position, quantite, *core::Fcfa::of(cout))
                                   : trade::after_exit(position, quantite, "");
     ASSERT_TRUE(after.ok()) << row << ": " << after.error();
-    if (sens == "sortie") EXPECT_EQ(cout, position.cmup.francs()) << row;
-    EXPECT_EQ(after->cmup.francs(), cmup) << row;
+    if (sens == "sortie") EXPECT_EQ(cout, position.cmup().francs()) << row;
+    EXPECT_EQ(after->cmup().francs(), cmup) << row;
+    EXPECT_EQ(after->valeur.francs() - position.valeur.francs(), valeur) << row;
     position = *after;
   }
   for (int a = 1; a <= kArticles; ++a) EXPECT_EQ(positions[a].quantite, expected[a]) << "article " << a;
@@ -218,8 +219,8 @@ TEST(PostgresWorkstations, FourWorkstationsTradingTheSameArticlesLoseNoUpdate) {
   ASSERT_TRUE(valued.ok()) << valued.error();
   for (const Json& article : *valued) {
     const trade::StockPosition& position = positions[article["article"].get<std::int64_t>()];
-    EXPECT_EQ(article["cmup"], position.cmup.francs());
-    EXPECT_EQ(article["valeur"], position.quantite * position.cmup.francs());
+    EXPECT_EQ(article["cmup"], position.cmup().francs());
+    EXPECT_EQ(article["valeur"], position.valeur.francs());
   }
 
   // Sales numbers: one per validated sale, 1 to n, no gap, no duplicate.

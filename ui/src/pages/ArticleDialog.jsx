@@ -1,18 +1,35 @@
+import { useState } from 'preact/hooks';
 import { AmountField } from './AmountField.jsx';
 import { EntryDialog } from './EntryDialog.jsx';
+import { NEW_CATEGORY, addTypedCategory, categoryNames } from '../records/articleCategories.js';
 import { useForm } from '../records/useForm.js';
 import { useSave } from '../records/useSave.js';
-import { ARTICLE_KIND, CATEGORIES, CATEGORY_PROMPT, emptyArticleForm } from '../records/validateArticle.js';
+import { ARTICLE_KIND, CATEGORY_PROMPT, PRICE_LABEL, emptyArticleForm, validateArticle } from '../records/validateArticle.js';
+import { useCommandData } from '../trade/useCommandData.js';
 
 /**
  * The "Nouvel article" dialog. Takes `onClose` and `onSaved` (called once
- * the core stored the item). On a refusal the dialog stays with its fields.
+ * the core stored the item). The category is one of the user's list or a
+ * new one typed in place, added to the list as the article is saved. On a
+ * refusal the dialog stays with its fields.
  */
 export function ArticleDialog({ onClose, onSaved }) {
   const [form, bind] = useForm(emptyArticleForm);
-  const { submit, saving, error } = useSave(ARTICLE_KIND, form, onSaved);
+  const categories = useCommandData('get_categories', {}, null);
+  const names = categoryNames(categories.data);
+  const save = useSave(ARTICLE_KIND, form, onSaved);
+  const [categoryError, setCategoryError] = useState(null);
+  const submit = async (event) => {
+    event.preventDefault();
+    setCategoryError(null);
+    // The category is added only for an article that passes its checks.
+    const added = validateArticle(form).error ? {} : await addTypedCategory(form, names);
+    if (added.error) setCategoryError(added.error);
+    else save.submit(event);
+  };
   return (
-    <EntryDialog title="Nouvel article" onSubmit={submit} onClose={onClose} saving={saving} error={error}>
+    <EntryDialog title="Nouvel article" onSubmit={submit} onClose={onClose} saving={save.saving}
+      error={categoryError ?? save.error}>
       <div class="form-group">
         <label>Code article</label>
         <input type="text" placeholder="ART-XXX" {...bind('code')} />
@@ -24,9 +41,15 @@ export function ArticleDialog({ onClose, onSaved }) {
       <div class="form-group">
         <label>Catégorie</label>
         <select {...bind('categorie')}>
-          {[CATEGORY_PROMPT, ...CATEGORIES].map((name) => <option value={name} key={name}>{name}</option>)}
+          {[CATEGORY_PROMPT, ...names, NEW_CATEGORY].map((name) => <option value={name} key={name}>{name}</option>)}
         </select>
       </div>
+      {form.categorie === NEW_CATEGORY && (
+        <div class="form-group">
+          <label>Nouvelle catégorie</label>
+          <input type="text" placeholder="Nom de la catégorie" {...bind('nouvelle_categorie')} />
+        </div>
+      )}
       <div class="form-group">
         <label>Quantité initiale</label>
         <input type="number" placeholder="0" {...bind('quantite')} />
@@ -35,7 +58,7 @@ export function ArticleDialog({ onClose, onSaved }) {
         <label>Seuil minimum</label>
         <input type="number" placeholder="0" {...bind('seuil_min')} />
       </div>
-      <AmountField label="Prix unitaire (FCFA)" name="Prix unitaire" {...bind('prix_unitaire')} />
+      <AmountField label={PRICE_LABEL} name="Prix de vente" {...bind('prix_unitaire')} />
     </EntryDialog>
   );
 }

@@ -9,12 +9,19 @@ import { formatAmount } from '../format/format.js';
 import { articleValue, isLowStock, stockFigures } from '../records/stockFigures.js';
 import { useEntryDialog } from '../records/useEntryDialog.js';
 import { useRecordList } from '../records/useRecordList.js';
+import { useCommandData } from '../trade/useCommandData.js';
 
-/** The page of "/stock": figures and list of the stored articles, and the entry dialog. */
+/**
+ * The page of "/stock": figures and list of the stored articles, and the
+ * entry dialog. Values are at cost (get_stock_valorise), the same the
+ * État des stocks and the counts post; the price column is the prix de vente.
+ */
 export function Stock() {
   const list = useRecordList('get_articles');
-  const dialog = useEntryDialog(list);
-  const figures = stockFigures(list.rows);
+  const valuation = useCommandData('get_stock_valorise', {});
+  const reloadBoth = { reload: () => { list.reload(); valuation.reload(); } };
+  const dialog = useEntryDialog(reloadBoth);
+  const figures = stockFigures(list.rows, valuation.data);
   return (
     <div>
       <PageHeader
@@ -51,7 +58,7 @@ export function Stock() {
                   <th>Catégorie</th>
                   <th>Quantité</th>
                   <th>Seuil min</th>
-                  <th>Prix unitaire</th>
+                  <th>Prix de vente</th>
                   <th>Valeur totale</th>
                   <th>Statut</th>
                 </tr>
@@ -65,14 +72,14 @@ export function Stock() {
                     <td>{String(article.quantite)}</td>
                     <td>{String(article.seuil_min)}</td>
                     <td>{formatAmount(article.prix_unitaire)}</td>
-                    <td>{formatAmount(articleValue(article))}</td>
+                    <td>{formatAmount(articleValue(article, valuation.data))}</td>
                     <td><StockStatus low={isLowStock(article)} /></td>
                   </tr>
                 )} />
               </tbody>
             </table>
           </div>
-          <StockTrade articles={list.rows} onStockChanged={list.reload} />
+          <StockTrade articles={list.rows} valuation={valuation} onStockChanged={list.reload} />
         </>
       )}
       {dialog.open && <ArticleDialog onClose={dialog.close} onSaved={dialog.saved} />}

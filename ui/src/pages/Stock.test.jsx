@@ -9,10 +9,11 @@ import { Stock } from './Stock.jsx';
 
 vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: vi.fn() }));
 
-async function renderWith(articles, failure) {
+async function renderWith(articles, failure, valuation) {
   const core = createFakeCore({ articles });
   if (failure) core.failList('get_articles', failure);
-  invokeCommand.mockImplementation(core.invoke);
+  invokeCommand.mockImplementation((command, args) =>
+    (valuation && command === 'get_stock_valorise' ? Promise.resolve(valuation) : core.invoke(command, args)));
   render(<Stock />);
   await waitFor(() => expect(document.querySelector('.table-empty td')?.textContent).not.toBe('Chargement...'));
   return core;
@@ -31,7 +32,7 @@ describe('stock page', () => {
     const add = screen.getByText('Nouvel article');
     expect(add.className).toBe('btn btn-primary');
     expect(add.querySelector('svg').getAttribute('width')).toBe('16');
-    expect(headerCells()).toEqual(['Code', 'Nom', 'Catégorie', 'Quantité', 'Seuil min', 'Prix unitaire', 'Valeur totale', 'Statut']);
+    expect(headerCells()).toEqual(['Code', 'Nom', 'Catégorie', 'Quantité', 'Seuil min', 'Prix de vente', 'Valeur totale', 'Statut']);
     expect(bodyRows()).toEqual([
       ['ART-001', 'Cahier 100 pages', 'Fournitures', '150', '50', formatAmount(500), formatAmount(75000), 'OK'],
       ['ART-002', 'Stylo bleu', 'Fournitures', '30', '100', formatAmount(150), formatAmount(4500), 'Stock bas'],
@@ -49,6 +50,18 @@ describe('stock page', () => {
     await renderWith(articles);
     expect(figures()).toEqual(expected);
     expect(document.querySelector('.stats-grid').classList.contains('stats-grid-narrow')).toBe(true);
+  });
+
+  it('values the stock at cost from get_stock_valorise, never at the prix de vente', async () => {
+    // 1,000 units bought at 10 F and 1,000 at 11 F, sold at 15 F.
+    const cahier = { ...ARTICLES[0], id: 1, quantite: 2000, seuil_min: 0, prix_unitaire: 15 };
+    await renderWith([cahier], null, [{ article: 1, code: cahier.code, nom: cahier.nom, quantite: 2000, seuil_min: 0,
+      cmup: 11, valeur: 21000 }]);
+    await waitFor(() => expect(figures()['Valeur du stock']).toBe(formatAmount(21000)));
+    expect(bodyRows()[0].slice(5, 7)).toEqual([formatAmount(15), formatAmount(21000)]);
+    const total = [...document.querySelectorAll('.valuation-table tfoot td')].map((td) => td.textContent);
+    expect(total.slice(0, 2)).toEqual(['Valeur du stock au CMUP', formatAmount(21000)]);
+    expect(invokeCommand.mock.calls.filter(([command]) => command === 'get_stock_valorise')).toHaveLength(1);
   });
 
   it('marks low items in red with a warning sign, the others in green', async () => {

@@ -24,10 +24,10 @@ const DIALOGS = [
       ['Catégorie', 'SELECT', null, null, 'Sélectionner une catégorie'],
       ['Quantité initiale', 'INPUT', 'number', '0', ''],
       ['Seuil minimum', 'INPUT', 'number', '0', ''],
-      ['Prix unitaire (FCFA)', 'INPUT', 'text', '0', ''],
+      ['Prix de vente (FCFA)', 'INPUT', 'text', '0', ''],
     ],
-    amount: ['Prix unitaire (FCFA)', 'Prix unitaire'],
-    options: ['Sélectionner une catégorie', 'Fournitures', 'Papeterie', 'Accessoires'],
+    amount: ['Prix de vente (FCFA)', 'Prix de vente'],
+    options: ['Sélectionner une catégorie', 'Accessoires', 'Fournitures', 'Papeterie', 'Nouvelle catégorie…'],
   },
   {
     name: 'purchase', Page: Achats, open: 'Nouvel achat', title: 'Nouvel achat',
@@ -220,7 +220,7 @@ describe('saving', () => {
   it.each([
     {
       name: 'an article', dialog: DIALOGS[0],
-      values: { 'Code article': 'ART-010', Nom: 'Classeur', Catégorie: 'Papeterie', 'Quantité initiale': '12', 'Seuil minimum': '20', 'Prix unitaire (FCFA)': '1500' },
+      values: { 'Code article': 'ART-010', Nom: 'Classeur', Catégorie: 'Papeterie', 'Quantité initiale': '12', 'Seuil minimum': '20', 'Prix de vente (FCFA)': '1500' },
       call: ['add_article', { article: { code: 'ART-010', nom: 'Classeur', categorie: 'Papeterie', quantite: 12, seuil_min: 20, prix_unitaire: 1500 } }],
       row: ['ART-010', 'Classeur', 'Papeterie', '12', '20'],
     },
@@ -247,7 +247,7 @@ describe('saving', () => {
   });
 
   it.each([
-    [DIALOGS[0], { 'Code article': 'ART-012', Nom: 'Colle', Catégorie: 'Fournitures', 'Quantité initiale': '3', 'Seuil minimum': '1', 'Prix unitaire (FCFA)': '1 200' },
+    [DIALOGS[0], { 'Code article': 'ART-012', Nom: 'Colle', Catégorie: 'Fournitures', 'Quantité initiale': '3', 'Seuil minimum': '1', 'Prix de vente (FCFA)': '1 200' },
       'Article ART-012 enregistré.'],
     [DIALOGS[1], { Fournisseur: 'Fournisseur B', Référence: 'ACH-2026-0004', 'Montant (FCFA)': '1 000 000 FCFA' },
       'Achat ACH-2026-0004 enregistré.'],
@@ -275,7 +275,7 @@ describe('saving', () => {
 
   it.each([
     ['a fractional quantity', DIALOGS[0],
-      { 'Code article': 'ART-011', Nom: 'Règle', Catégorie: 'Fournitures', 'Quantité initiale': '2.5', 'Seuil minimum': '1', 'Prix unitaire (FCFA)': '300' },
+      { 'Code article': 'ART-011', Nom: 'Règle', Catégorie: 'Fournitures', 'Quantité initiale': '2.5', 'Seuil minimum': '1', 'Prix de vente (FCFA)': '300' },
       'Le champ « Quantité initiale » doit être un nombre entier.'],
     ['both debit and credit', DIALOGS[2],
       { 'N° de pièce': 'FAC-004', Compte: '601', Libellé: 'X', 'Débit (FCFA)': '10', 'Crédit (FCFA)': '10' },
@@ -290,7 +290,7 @@ describe('saving', () => {
 
   it.each([
     ['an article code already stored', DIALOGS[0],
-      { 'Code article': 'ART-002', Nom: 'Autre stylo', Catégorie: 'Fournitures', 'Quantité initiale': '1', 'Seuil minimum': '1', 'Prix unitaire (FCFA)': '100' },
+      { 'Code article': 'ART-002', Nom: 'Autre stylo', Catégorie: 'Fournitures', 'Quantité initiale': '1', 'Seuil minimum': '1', 'Prix de vente (FCFA)': '100' },
       'Ce code article existe déjà.', 'articles', 4],
     ['a purchase reference already stored', DIALOGS[1],
       { Fournisseur: 'Fournisseur A', Référence: 'ACH-001', 'Montant (FCFA)': '10' },

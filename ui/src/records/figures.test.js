@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isLowStock, stockFigures } from './stockFigures.js';
+import { articleValue, isLowStock, stockFigures } from './stockFigures.js';
 import { journalTotals, showsAmount } from './journalTotals.js';
 
 const item = (quantite, seuil_min, prix_unitaire) => ({ quantite, seuil_min, prix_unitaire });
@@ -13,13 +13,22 @@ describe('stock figures', () => {
     expect(isLowStock(article)).toBe(low);
   });
 
+  const valued = (article, valeur) => ({ article, valeur });
   it.each([
-    ['an empty list', [], { count: 0, value: 0, alerts: 0 }],
-    ['the four usual items', [item(150, 50, 500), item(30, 100, 150), item(80, 20, 3500), item(15, 25, 2500)],
-      { count: 4, value: 397000, alerts: 2 }],
-    ['a decimal price', [item(3, 1, 0.5)], { count: 1, value: 1.5, alerts: 0 }],
-  ])('%s gives %j', (_, articles, figures) => {
-    expect(stockFigures(articles)).toEqual(figures);
+    ['empty lists', [], [], { count: 0, value: 0, alerts: 0 }],
+    ['the four usual items valued at cost, not at their prix de vente',
+      [item(150, 50, 500), item(30, 100, 150), item(80, 20, 3500), item(15, 25, 2500)],
+      [valued(1, 60000), valued(2, 3000), valued(3, 200000), valued(4, 30000)],
+      { count: 4, value: 293000, alerts: 2 }],
+    ['1,000 units at 10 F and 1,000 at 11 F', [item(2000, 0, 15)], [valued(1, 21000)], { count: 1, value: 21000, alerts: 0 }],
+  ])('%s give %j', (_, articles, valuation, figures) => {
+    expect(stockFigures(articles, valuation)).toEqual(figures);
+  });
+
+  it('reads one item\'s value from its valuation row, 0 without one', () => {
+    const valuation = [{ article: 7, valeur: 21000 }, { article: 8, valeur: 5 }];
+    expect(articleValue({ id: 7, quantite: 2000, prix_unitaire: 15 }, valuation)).toBe(21000);
+    expect(articleValue({ id: 9, quantite: 3, prix_unitaire: 15 }, valuation)).toBe(0);
   });
 });
 

@@ -31,15 +31,16 @@ describe('validateArticle', () => {
     ['a blank code', article({ code: '   ' }), 'Veuillez renseigner le champ « Code article ».'],
     ['no name', article({ nom: '' }), 'Veuillez renseigner le champ « Nom ».'],
     ['no category chosen', article({ categorie: 'Sélectionner une catégorie' }), 'Veuillez sélectionner une catégorie.'],
-    ['no quantity', article({ quantite: '' }), 'Veuillez renseigner le champ « Quantité initiale ».'],
+    ['a new category left empty', article({ categorie: 'Nouvelle catégorie…', nouvelle_categorie: ' ' }),
+      'Veuillez renseigner le champ « Nouvelle catégorie ».'],
     ['a fractional quantity', article({ quantite: '2.5' }), 'Le champ « Quantité initiale » doit être un nombre entier.'],
     ['a quantity beyond 32 bits', article({ quantite: '2147483648' }), 'Le champ « Quantité initiale » doit être un nombre entier.'],
     ['a threshold that is not a number', article({ seuil_min: 'abc' }), 'Le champ « Seuil minimum » doit être un nombre.'],
     ['a fractional threshold', article({ seuil_min: '0.5' }), 'Le champ « Seuil minimum » doit être un nombre entier.'],
-    ['no price', article({ prix_unitaire: ' ' }), 'Veuillez renseigner le champ « Prix unitaire ».'],
-    ['an infinite price', article({ prix_unitaire: 'Infinity' }), amountExpected('Prix unitaire')],
-    ['a decimal price', article({ prix_unitaire: '0.1' }), amountExpected('Prix unitaire')],
-    ['a negative price', article({ prix_unitaire: '-1500' }), amountExpected('Prix unitaire')],
+    ['no price', article({ prix_unitaire: ' ' }), 'Veuillez renseigner le champ « Prix de vente ».'],
+    ['an infinite price', article({ prix_unitaire: 'Infinity' }), amountExpected('Prix de vente')],
+    ['a decimal price', article({ prix_unitaire: '0.1' }), amountExpected('Prix de vente')],
+    ['a negative price', article({ prix_unitaire: '-1500' }), amountExpected('Prix de vente')],
   ])('refuses %s', (_, form, error) => {
     expect(validateArticle(form)).toEqual({ error });
   });
@@ -47,6 +48,9 @@ describe('validateArticle', () => {
   it.each([
     ['a grouped price with its currency', { prix_unitaire: '1 500 FCFA' }, { prix_unitaire: 1500 }],
     ['a quantity of 0', { quantite: '0' }, { quantite: 0 }],
+    ['no quantity (its placeholder shows 0)', { quantite: '' }, { quantite: 0 }],
+    ['a new category typed in place', { categorie: 'Nouvelle catégorie…', nouvelle_categorie: '  Boissons ' },
+      { categorie: 'Boissons' }],
     ['a negative quantity (stock corrections)', { quantite: '-3' }, { quantite: -3 }],
     ['a whole number written 2.0', { quantite: '2.0' }, { quantite: 2 }],
   ])('accepts %s', (_, changes, expected) => {

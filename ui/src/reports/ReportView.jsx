@@ -4,13 +4,14 @@ import { invokeCommand } from '../bridge/ipc.js';
 import { ClosingDialog } from './ClosingDialog.jsx';
 import { EXPORT_IN_PROGRESS, exportReport } from './exportReport.js';
 import { mergeLedgerPage } from './mergeLedgerPage.js';
-import { periodText } from './periods.js';
+import { periodText, stockDay } from './periods.js';
+import { formatDate } from '../format/format.js';
 import { ReportBody } from './ReportBody.jsx';
 import { exportRequest, readsJournal, reportRequest } from './requests.js';
 import { useReport } from './useReport.js';
 
 function sheetPeriod(report, range) {
-  if (report.rapport === 'etat_stocks') return 'Stock actuel';
+  if (report.rapport === 'etat_stocks') return `Stock au ${formatDate(stockDay(range))}`;
   if (report.rapport === 'bilan') return `Exercice ${range.exercice}, au ${periodText(range).slice(-10)}`;
   if (report.rapport === 'compte_resultat') {
     return `Exercice ${range.exercice}, ${periodText({ du: `${range.exercice}-01-01`, au: range.au }).toLowerCase()}`;

@@ -1,13 +1,13 @@
 import { FigureCell } from './FigureCell.jsx';
 
-/** The stock, valued: quantity × unit price per article, and the total. */
+/** The stock valued at cost: quantity, CMUP and value per article, and the total. */
 export function StocksTable({ data }) {
   return (
     <table class="table report-table">
       <thead>
         <tr>
           <th>Code</th><th>Article</th><th>Catégorie</th><th class="report-figure">Quantité</th>
-          <th class="report-figure">Prix unitaire</th><th class="report-figure">Valeur</th>
+          <th class="report-figure">CMUP</th><th class="report-figure">Valeur</th>
         </tr>
       </thead>
       <tbody>
@@ -15,7 +15,7 @@ export function StocksTable({ data }) {
         {data.articles.map((row) => (
           <tr key={row.code}>
             <td>{row.code}</td><td>{row.nom}</td><td>{row.categorie}</td>
-            <FigureCell value={row.quantite} /><FigureCell value={row.prix_unitaire} /><FigureCell value={row.valeur} />
+            <FigureCell value={row.quantite} /><FigureCell value={row.cmup} /><FigureCell value={row.valeur} />
           </tr>
         ))}
         <tr class="report-total">

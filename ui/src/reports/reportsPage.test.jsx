@@ -15,7 +15,7 @@ function answer(overrides = {}) {
     get_compte_resultat: RESULTAT,
     get_balance: BALANCE,
     get_grand_livre: (args) => GRAND_LIVRE_PAGES[args.apres ? 1 : 0],
-    get_etat_stocks: { articles: [{ code: 'A1', nom: 'Riz', categorie: 'Alimentation', quantite: 10, prix_unitaire: 15000, valeur: 150000 }], total_quantite: 10, total_valeur: 150000 },
+    get_etat_stocks: { articles: [{ code: 'A1', nom: 'Riz', categorie: 'Alimentation', quantite: 10, cmup: 15000, valeur: 150000 }], total_quantite: 10, total_valeur: 150000, au: '2026-04-30' },
     get_journal_achats: { achats: [{ date: '2026-04-05', reference: 'ACH-1', fournisseur: 'Diallo', montant: 450000, statut: 'Payé' }], total: 450000 },
     exporter_rapport: '/home/user/bilan.pdf',
     cloturer_exercice: { exercice: 2026, resultat: 2305000, piece: 'AN-2027-0001' },

@@ -10,7 +10,8 @@ import { documentTotals } from '../trade/documentTotals.js';
  * the core's refusal text.
  */
 export function createFakeTrade(tables) {
-  const state = { details: {}, ventes: [], mouvements: [], cmup: {}, numbers: {} };
+  const state = { details: {}, ventes: [], mouvements: [], cmup: {}, numbers: {},
+    categories: ['Fournitures', 'Papeterie', 'Accessoires'] };
   const number = (journal, date) => {
     const key = `${journal}-${date.slice(0, 4)}`;
     state.numbers[key] = (state.numbers[key] ?? 0) + 1;
@@ -155,6 +156,13 @@ export function createFakeTrade(tables) {
       return `/home/user/facture-${sale.numero}.pdf`;
     },
     get_mouvements: ({ article: id }) => state.mouvements.filter((m) => id === undefined || m.article === id),
+    get_categories: () => [...state.categories].sort().map((nom, i) => ({ id: i + 1, nom,
+      articles: tables.articles.filter((a) => a.categorie === nom).length })),
+    add_categorie: ({ nom }) => {
+      if (state.categories.includes(nom.trim())) throw `La catégorie « ${nom.trim()} » existe déjà.`;
+      state.categories.push(nom.trim());
+      return { id: state.categories.length, nom: nom.trim(), articles: 0 };
+    },
     get_stock_valorise: () => tables.articles.map((a) => ({ article: a.id, code: a.code, nom: a.nom, quantite: a.quantite,
       seuil_min: a.seuil_min, cmup: cmupOf(a), valeur: a.quantite * cmupOf(a) })),
     ajuster_stock: ({ article: id, quantite, motif, date }) => {

@@ -2,6 +2,7 @@ import { Trash2 } from 'lucide-preact';
 import { formatAmount } from '../../format/format.js';
 import { lineAmount } from '../../trade/documentTotals.js';
 import { emptyLine, linePriceLabel } from '../../trade/documentForm.js';
+import { lineWithArticle } from '../../trade/salePrice.js';
 import { amountFieldError } from '../../format/amountInput.js';
 import { TOTAL_UNAVAILABLE } from './TotalsBox.jsx';
 
@@ -9,9 +10,13 @@ import { TOTAL_UNAVAILABLE } from './TotalsBox.jsx';
  * The lines of a purchase or a sale: article (from `articles`), quantity,
  * unit price excluding tax, amount, and a remove button; "Ajouter une ligne"
  * below. `lines` is the list of typed lines, `onChange` receives the new list.
+ * With `salePrices` (a sale), choosing an article fills an empty price with
+ * its prix de vente.
  */
-export function LinesEditor({ lines, onChange, articles }) {
-  const update = (index, key, value) => onChange(lines.map((line, i) => (i === index ? { ...line, [key]: value } : line)));
+export function LinesEditor({ lines, onChange, articles, salePrices = false }) {
+  const change = (index, next) => onChange(lines.map((line, i) => (i === index ? next(line) : line)));
+  const update = (index, key, value) => change(index, (line) => (key === 'article'
+    ? lineWithArticle(line, value, articles, salePrices) : { ...line, [key]: value }));
   const remove = (index) => onChange(lines.filter((_, i) => i !== index));
   const field = (index, key) => ({
     value: lines[index][key],

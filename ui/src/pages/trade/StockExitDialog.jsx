@@ -61,7 +61,7 @@ export function StockExitDialog({ articles, onClose, onSaved }) {
             <label>Client</label>
             <input type="text" placeholder="Nom du client" {...set('client')} />
           </div>
-          <LinesEditor lines={lines} onChange={setLines} articles={articles} />
+          <LinesEditor lines={lines} onChange={setLines} articles={articles} salePrices />
           <div class="form-group">
             <label>TVA (%)</label>
             <input type="text" inputMode="decimal" {...set('taux')} />

@@ -15,10 +15,10 @@ import { useCommandData } from '../../trade/useCommandData.js';
  * and "Inventaire", the articles under their threshold, each article's
  * value at its CMUP with its movements and adjustments, and the sales with
  * validate, collect and the invoice. `articles` are the rows of
- * get_articles; `onStockChanged` reloads them after any movement.
+ * get_articles, `valuation` the page's useCommandData('get_stock_valorise');
+ * `onStockChanged` reloads the articles after any movement.
  */
-export function StockTrade({ articles, onStockChanged }) {
-  const valuation = useCommandData('get_stock_valorise', {});
+export function StockTrade({ articles, valuation, onStockChanged }) {
   const sales = useCommandData('get_ventes', ALL_DATES);
   const [open, setOpen] = useState(null);  // { kind, article?, sale? }
   const close = () => setOpen(null);
