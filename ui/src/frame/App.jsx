@@ -5,10 +5,12 @@ import { useDarkMode } from './useDarkMode.js';
 import { matchRoute } from '../router/matchRoute.js';
 import { useLocationPath } from '../router/location.js';
 import { UpdateNotification } from '../update/UpdateNotification.jsx';
+import { IdentityPrompt } from '../parties/IdentityPrompt.jsx';
 
 /**
  * The whole page: update notification, sidebar, header and the page of the
- * current route (nothing for a path that matches no route).
+ * current route (nothing for a path that matches no route), and the
+ * first-start question of the company's identity.
  */
 export function App() {
   const [darkMode, toggleDarkMode] = useDarkMode();
@@ -22,6 +24,7 @@ export function App() {
         <Header darkMode={darkMode} toggleDarkMode={toggleDarkMode} />
         <main class="main-content">{route && <route.Page />}</main>
       </div>
+      <IdentityPrompt />
     </div>
   );
 }

@@ -34,7 +34,7 @@ const DIALOGS = [
       ['Montant (FCFA)', 'INPUT', 'number', '0', ''],
       ['Description', 'TEXTAREA', null, "Description de l'achat", ''],
     ],
-    options: ['Sélectionner un fournisseur', 'Fournisseur A', 'Fournisseur B', 'Fournisseur C'],
+    options: ['Sélectionner un fournisseur', 'Fournisseur A', 'Fournisseur B', 'Fournisseur C', 'Nouveau fournisseur…'],
   },
   {
     name: 'journal entry', Page: Comptabilite, open: 'Nouvelle écriture', title: 'Nouvelle écriture comptable',
@@ -70,6 +70,8 @@ async function openDialog(dialog) {
   render(<dialog.Page />);
   await waitFor(() => expect(screen.queryByText('Chargement...')).toBeNull());
   fireEvent.click(screen.getByText(dialog.open));
+  // The supplier list is the user's own, read when the dialog opens.
+  if (dialog.options) await waitFor(() => expect(modal().querySelector('select').options.length).toBe(dialog.options.length));
 }
 
 describe.each(DIALOGS)('the $name dialog', (dialog) => {

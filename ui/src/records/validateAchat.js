@@ -2,7 +2,6 @@
 import { readAll, readChoice, readNumber, readText } from './fields.js';
 
 export const SUPPLIER_PROMPT = 'Sélectionner un fournisseur';
-export const SUPPLIERS = ['Fournisseur A', 'Fournisseur B', 'Fournisseur C'];
 /** Every new purchase starts unpaid: the dialog has no status field. */
 export const NEW_PURCHASE_STATUS = 'En attente';
 
