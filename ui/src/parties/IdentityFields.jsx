@@ -26,8 +26,8 @@ export function IdentityFields({ form, setForm }) {
   };
   return (
     <div class="identity-fields">
-      {IDENTITY_FIELDS.map(([key, label, hint]) => (
-        <div class="form-group" key={key}>
+      {IDENTITY_FIELDS.map(([key, label, hint, wide]) => (
+        <div class={wide ? 'form-group form-wide' : 'form-group'} key={key}>
           <label for={`identite-${key}`}>{label}</label>
           <input id={`identite-${key}`} type="text" placeholder={hint} {...set(key)} />
         </div>
@@ -43,7 +43,7 @@ export function IdentityFields({ form, setForm }) {
         <input id="identite-premier_exercice" type="text" inputMode="numeric" placeholder="Ex: 2026"
           {...set('premier_exercice')} />
       </div>
-      <div class="form-group identity-logo">
+      <div class="form-group form-wide identity-logo">
         <label for="identite-logo">Logo</label>
         <div class="identity-logo-row">
           {form.logo

@@ -35,14 +35,16 @@ export function PartyDialog({ genre, party = null, onClose, onSaved }) {
     <div class="party-dialog">
       <EntryDialog title={party ? kind.editTitle : kind.title} onSubmit={submit} onClose={onClose}
         saving={action.busy} error={checkError ?? action.error}>
-        {PARTY_FIELDS.map(([key, label, hint, type]) => (
-          <div class="form-group" key={key}>
+        <div class="party-fields">
+        {PARTY_FIELDS.map(([key, label, hint, type, wide]) => (
+          <div class={wide ? 'form-group form-wide' : 'form-group'} key={key}>
             <label for={`tiers-${key}`}>{label}</label>
             <input id={`tiers-${key}`} type={type} placeholder={placeholder(key, hint)} value={form[key]}
               readOnly={key === 'compte' && party?.utilise}
               onInput={(e) => setForm({ ...form, [key]: e.currentTarget.value })} />
           </div>
         ))}
+        </div>
       </EntryDialog>
     </div>,
     document.body,

@@ -2,14 +2,14 @@
 // send it: its fields, its reading before anything reaches the core, and
 // the check of the logo file the user picks.
 
-/** The text fields in order: [key, label, placeholder]. */
+/** The text fields in order: [key, label, placeholder, full width]. */
 export const IDENTITY_FIELDS = [
-  ['raison_sociale', 'Raison sociale', "Nom de l'entreprise"],
-  ['forme_juridique', 'Forme juridique', 'Ex: SARL, SA, SUARL, Entreprise individuelle'],
+  ['raison_sociale', 'Raison sociale', "Nom de l'entreprise", true],
+  ['forme_juridique', 'Forme juridique', 'Ex: SARL, SA, SUARL'],
   ['ninea', 'NINEA', 'Ex: 0012345 2G3'],
   ['rccm', 'RCCM', 'Ex: SN-DKR-2020-B-123'],
-  ['adresse', 'Adresse', 'Rue, quartier, ville'],
   ['telephone', 'Téléphone', 'Ex: 33 800 00 00'],
+  ['adresse', 'Adresse', 'Rue, quartier, ville', true],
 ];
 
 export const TVA_PROMPT = 'Sélectionner un régime';

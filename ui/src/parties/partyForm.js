@@ -24,12 +24,12 @@ export const PARTY_KINDS = {
   },
 };
 
-/** The dialog's fields in order: [key, label, placeholder, input type]. */
+/** The dialog's fields in order: [key, label, placeholder, input type, full width]. */
 export const PARTY_FIELDS = [
-  ['raison_sociale', 'Raison sociale', 'Nom ou raison sociale', 'text'],
+  ['raison_sociale', 'Raison sociale', 'Nom ou raison sociale', 'text', true],
   ['ninea', 'NINEA', 'Ex: 0012345 2G3', 'text'],
   ['rccm', 'RCCM', 'Ex: SN-DKR-2020-B-123', 'text'],
-  ['adresse', 'Adresse', 'Rue, quartier, ville', 'text'],
+  ['adresse', 'Adresse', 'Rue, quartier, ville', 'text', true],
   ['telephone', 'Téléphone', 'Ex: 77 000 00 00', 'tel'],
   ['email', 'E-mail', 'contact@societe.sn', 'email'],
   ['conditions_paiement', 'Conditions de paiement', 'Ex: 30 jours fin de mois', 'text'],
