@@ -49,7 +49,9 @@ export function IdentityFields({ form, setForm }) {
           {form.logo
             ? <img class="identity-logo-preview" src={form.logo} alt="Logo de l'entreprise" />
             : <span class="identity-logo-empty">Aucun logo</span>}
-          <input id="identite-logo" type="file" accept="image/png,image/jpeg" onChange={pickLogo} />
+          <label class="btn identity-logo-pick" for="identite-logo">{form.logo ? 'Changer…' : 'Choisir une image…'}</label>
+          <input id="identite-logo" class="identity-logo-input" type="file" accept="image/png,image/jpeg"
+            onChange={pickLogo} />
           {form.logo && (
             <button type="button" class="btn" onClick={() => setForm((current) => ({ ...current, logo: null }))}>
               Retirer le logo
