@@ -30,7 +30,7 @@ export function IdentitySection({ focus = false }) {
         <IdentityFields form={identity.form} setForm={identity.setForm} />
         {identity.error && <p class="form-error" role="alert">{identity.error}</p>}
         {identity.saved && <p class="identity-saved" role="status">Identité de l'entreprise enregistrée.</p>}
-        <div class="settings-actions">
+        <div class="identity-actions">
           <button type="submit" class="btn btn-primary" disabled={identity.saving || !identity.loaded}>
             Enregistrer l'identité
           </button>
