@@ -25,7 +25,9 @@ Result<Letterhead> letterhead(store::Session& session) {
   auto identity = parties::load_identity(session);
   if (!identity) return identity.failure();
   if (!*identity) return Letterhead{};
-  return Letterhead{(*identity)->raison_sociale, parties::letterhead_lines(**identity)};
+  const auto& logo = (*identity)->logo;
+  return Letterhead{(*identity)->raison_sociale, parties::letterhead_lines(**identity),
+                    logo ? parties::logo_bytes(*logo) : std::string()};
 }
 
 // True when `path` is the open local file or one of its companions.
@@ -62,7 +64,10 @@ Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs,
         auto company = letterhead(session);
         if (!company) return company.failure();
         auto drawn = report_document(session, request, company->name, backup::local_date());
-        if (drawn) drawn->company_lines = company->lines;
+        if (drawn) {
+          drawn->company_lines = company->lines;
+          drawn->logo = company->logo;
+        }
         return drawn;
       });
       reply(written_to(document, request.format, path));

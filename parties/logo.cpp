@@ -19,6 +19,17 @@ bool starts_with(const std::vector<unsigned char>& bytes, std::initializer_list<
 
 }  // namespace
 
+std::string logo_bytes(const Logo& logo) {
+  std::string bytes(logo.base64.size() / 4 * 3 + 3, '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), logo.base64.data(),
+                        logo.base64.size(), " \r\n", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+    return "";
+  }
+  bytes.resize(length);
+  return bytes;
+}
+
 Result<Logo> read_logo(const std::string& text) {
   std::string base64 = text;
   if (text.rfind("data:", 0) == 0) {

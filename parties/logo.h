@@ -22,6 +22,10 @@ struct Logo {
 // when its bytes are neither a PNG nor a JPEG image.
 Result<Logo> read_logo(const std::string& text);
 
+// The image file's bytes, for drawing; empty when the stored text is not
+// base64 (never the case for a logo read_logo accepted).
+std::string logo_bytes(const Logo& logo);
+
 // "data:image/png;base64,..." for the page.
 inline std::string logo_data_url(const Logo& logo) { return "data:" + logo.type + ";base64," + logo.base64; }
 

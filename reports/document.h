@@ -35,12 +35,14 @@ struct DocRow {
 struct Letterhead {
   std::string name;
   std::vector<std::string> lines;
+  std::string logo;  // the image file's bytes (PNG or JPEG), empty for none
 };
 
 struct Document {
   std::string title;       // "Bilan comptable"
   std::string company;     // "SARL Exemple", empty while the books carry no identity
   std::vector<std::string> company_lines;  // under the company: forme juridique, NINEA, RCCM, address (two at most)
+  std::string logo;        // PNG or JPEG bytes drawn before the company's name; empty for none
   std::string period;      // "Du 01/01/2026 au 31/12/2026"
   bool provisional = false;  // drafts included: marked on every page
   std::string addressee;     // under the period: whom the document is for (an invoice's client)
@@ -69,8 +71,8 @@ std::string format_date(const std::string& iso);
 // "Partie".
 std::string to_csv(const Document& document);
 
-// The printed form as a PDF file at `path`: A4 pages with the company and
-// its lines, the title, the period, the addressee or else the provisional
+// The printed form as a PDF file at `path`: A4 pages with the logo, the
+// company and its lines, the title, the period, the addressee or else the provisional
 // mark when set, the table with its
 // header repeated on each page, the closing lines after the table, and
 // "Page n / N" at the foot. A character

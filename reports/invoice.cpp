@@ -109,6 +109,7 @@ Result<Document> invoice_document(store::Session& db, std::int64_t id, const Let
   doc.title = "Facture " + sale->numero;
   doc.company = company.name;
   doc.company_lines = company.lines;
+  doc.logo = company.logo;
   doc.period = "Date : " + format_date(sale->date) + " — Client : " + sale->client;
   doc.addressee = client_details(*sale);
   doc.columns = {{"Article", false, 1.1}, {"Désignation", false, 3}, {"Quantité", true, 1},

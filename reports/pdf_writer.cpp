@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/document.h"
+#include "reports/logo_image.h"
 #include "reports/printable_text.h"
 #include "reports/whole_file.h"
 
@@ -156,12 +157,33 @@ std::vector<std::size_t> page_starts(const std::vector<PrintLine>& lines) {
   return starts;
 }
 
-void draw_page_head(Painter& paint, const Document& document, const std::vector<double>& widths) {
+// Draws `logo` in the box of `width` × `height` at (x, y), its proportions
+// kept; answers the width it took (0 for no logo).
+double draw_logo(cairo_t* cr, cairo_surface_t* logo, double x, double y, double width, double height) {
+  if (logo == nullptr) return 0;
+  const double w = cairo_image_surface_get_width(logo);
+  const double h = cairo_image_surface_get_height(logo);
+  if (w <= 0 || h <= 0) return 0;
+  const double scale = std::min(width / w, height / h);
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, logo, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return w * scale;
+}
+
+void draw_page_head(Painter& paint, cairo_t* cr, cairo_surface_t* logo, const Document& document,
+                    const std::vector<double>& widths) {
   const double width = kPageWidth - 2 * kMargin;
-  paint.text(document.company, kMargin, kMargin, width / 2, 10, true, false);
+  // The logo fits beside the company's block, above the title.
+  const double logo_width = draw_logo(cr, logo, kMargin, kMargin - 4, 90, 28);
+  const double left = kMargin + (logo_width > 0 ? logo_width + 8 : 0);
+  paint.text(document.company, left, kMargin, width / 2, 10, true, false);
   // Two short lines fit between the company's name and the title.
   for (std::size_t i = 0; i < document.company_lines.size() && i < 2; ++i) {
-    paint.text(document.company_lines[i], kMargin, kMargin + 13 + 9 * static_cast<double>(i), width * 0.7, 7, false,
+    paint.text(document.company_lines[i], left, kMargin + 13 + 9 * static_cast<double>(i), width * 0.7, 7, false,
                false);
   }
   paint.text("Tamarel — SYSCOHADA révisé", kMargin + width / 2, kMargin, width / 2, 8, false, true);
@@ -234,9 +256,10 @@ bool draw_pdf(const Document& document, std::FILE* file) {
     const std::vector<double> widths = column_widths(document);
     const std::vector<PrintLine> lines = print_lines(paint, document, widths);
     const std::vector<std::size_t> starts = page_starts(lines);
+    const LogoSurface logo = document.logo.empty() ? nullptr : logo_surface(document.logo);
     const std::size_t pages = starts.size() - 1;
     for (std::size_t page = 0; page < pages; ++page) {
-      draw_page_head(paint, document, widths);
+      draw_page_head(paint, cr.get(), logo.get(), document, widths);
       double y = kTableTop;
       for (std::size_t i = starts[page]; i < starts[page + 1]; ++i) {
         draw_line(paint, document, widths, lines[i], y);

@@ -99,6 +99,39 @@ TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
                                                                  std::filesystem::copy_options::overwrite_existing);
 }
 
+// The logo, PNG or JPEG, is drawn at the head; bytes that are no image leave
+// the page without one rather than failing the export.
+TEST_F(Invoice, TheCompanysLogoIsDrawnAtTheHead) {
+  const std::int64_t id = draft_sale();
+  call("valider_vente", {{"id", id}});
+  auto lock = db_->lock();
+  store::sqlite::Session session(lock.get());
+  // A 2 × 1 PNG, and a 1 × 1 baseline JPEG.
+  const std::string png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00"
+      "\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\x00\x04\xff\x01\x07\x00\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      70);
+  const std::string jpeg = std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) +
+                           std::string("\xff\xc0\0\x0b\x08\0\x01\0\x01\x01\x01\x11\0", 15) + std::string("\xff\xd9", 2);
+  struct Case {
+    std::string logo;
+    std::string images;  // what pdfimages lists
+  };
+  for (const Case& c : {Case{png, "2 1"}, Case{jpeg, "1 1"}, Case{"not an image", ""}}) {
+    Letterhead company = kCompany;
+    company.logo = c.logo;
+    const auto path = dir_ / "facture-logo.pdf";
+    ASSERT_TRUE(export_invoice_to(session, id, path.string(), company).ok());
+    EXPECT_NE(pdf_text(path).find("SARL Exemple"), std::string::npos);
+    std::FILE* pipe = popen(("pdfimages -list '" + path.string() + "' | awk 'NR > 2 {print $4, $5}'").c_str(), "r");
+    std::string listed;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) listed.append(buffer, n);
+    pclose(pipe);
+    EXPECT_EQ(listed, c.images.empty() ? "" : c.images + "\n") << c.images;
+  }
+}
+
 TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
   const std::int64_t id = draft_sale();
   auto lock = db_->lock();
