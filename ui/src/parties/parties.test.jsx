@@ -134,6 +134,32 @@ describe('choosing a supplier in "Nouvel achat"', () => {
   });
 });
 
+describe('changing the chosen supplier\'s record', () => {
+  it('opens it from "Modifier la fiche…", saves the change and keeps it chosen under its new name', async () => {
+    const core = createFakeCore({ articles: ARTICLES, achats: ACHATS });
+    invokeCommand.mockReset();
+    invokeCommand.mockImplementation(core.invoke);
+    render(<Achats />);
+    fireEvent.click(await screen.findByText('Nouvel achat'));
+    await screen.findByRole('option', { name: 'Fournisseur B' });
+    expect(screen.queryByText('Modifier la fiche…')).toBeNull();
+    const supplier = screen.getByRole('combobox');
+    fireEvent.change(supplier, { target: { value: 'Fournisseur B' } });
+    fireEvent.click(await screen.findByText('Modifier la fiche…'));
+    const heading = await screen.findByRole('heading', { name: 'Modifier le fournisseur' });
+    const dialog = within(heading.parentElement);
+    expect(dialog.getByLabelText('Raison sociale').value).toBe('Fournisseur B');
+    expect(dialog.getByLabelText('Compte').value).toBe('4011002');
+    type(dialog.getByLabelText('Raison sociale'), 'Fournisseur B SARL');
+    type(dialog.getByLabelText('Téléphone'), '77 000 00 00');
+    fireEvent.click(dialog.getByText('Enregistrer'));
+    await waitFor(() => expect(screen.queryByRole('heading', { name: 'Modifier le fournisseur' })).toBeNull());
+    expect(calls('update_tiers')).toEqual([{ id: 2, tiers: { genre: 'fournisseur', raison_sociale: 'Fournisseur B SARL',
+      ninea: '', rccm: '', adresse: '', telephone: '77 000 00 00', email: '', conditions_paiement: '', compte: '4011002' } }]);
+    await waitFor(() => expect(supplier.value).toBe('Fournisseur B SARL'));
+  });
+});
+
 describe("the company's identity", () => {
   beforeEach(() => {
     invokeCommand.mockReset();
