@@ -99,6 +99,7 @@ describe("suppliers and the company's identity", () => {
     await driver.wait(async () => (await driver.findElements(By.xpath(PARTY))).length === 0, 10000, 'the party dialog stayed');
     await driver.wait(async () => (await driver.findElement(By.xpath(SUPPLIER)).getAttribute('value')) === 'Sow et Fils',
       10000, 'the new supplier is not chosen');
+    await screenshot(driver, 'achat-fournisseur-choisi-light');
 
     const suppliers = (await invoke(driver, 'get_tiers', { genre: 'fournisseur' })).ok;
     assert.deepEqual(suppliers.map((t) => [t.raison_sociale, t.ninea, t.adresse, t.compte]),
