@@ -7,6 +7,7 @@
 #include "bridge/background.h"
 #include "shell/file_dialog.h"
 #include "store/database.h"
+#include "store/open_books.h"
 
 namespace bridge {
 
@@ -78,7 +79,8 @@ Result<void> export_list(DbConnection& db, FileDialogs& dialogs, Background& bac
     background.spawn([&db, list, reply, path = *path] {
       // Worker thread.
       if (backup::is_books_file(backup::database_file(db), path)) return reply(make_error(backup::kExportOverBooks));
-      auto document = exports::list_csv(db, list);
+      auto document =
+          store::with_file_session(db, [list](store::Session& session) { return exports::list_csv(session, list); });
       if (!document) return reply(make_error(document.error()));
       reply(path_or_error(exports::write_file(path, *document), path));
     });

@@ -3,6 +3,7 @@
 #include "ledger/closing.h"
 #include "ledger/commands.h"
 #include "store/open_books.h"
+#include "trade/unfinished_documents.h"
 
 namespace bridge {
 
@@ -37,7 +38,15 @@ CommandTable ledger_commands() {
   for (const Entry& entry : kCommands) {
     table.add_written_function(entry.name, on_books(entry.command), State<store::OpenBooks>{}, AllArgs{});
   }
-  table.add_function("cloturer_exercice", on_books(ledger::cloturer_exercice), State<store::OpenBooks>{}, AllArgs{});
+  // A year closes only once trade has finished its documents of the year.
+  table.add_function(
+      "cloturer_exercice",
+      [](store::OpenBooks& books, const Json& args) {
+        return books.with_session([&](store::Session& session) {
+          return ledger::cloturer_exercice(session, args, trade::unfinished_documents_refusal);
+        });
+      },
+      State<store::OpenBooks>{}, AllArgs{});
   return table;
 }
 

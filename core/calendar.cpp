@@ -1,6 +1,7 @@
 #include "core/calendar.h"
 
 #include <cstdio>
+#include <string>
 
 namespace core {
 
@@ -35,6 +36,22 @@ std::string year_start(int year) {
 std::string year_end(int year) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-12-31", year);
+  return text;
+}
+
+std::string day_before(std::string_view date) {
+  int year = std::stoi(std::string(date.substr(0, 4)));
+  int month = std::stoi(std::string(date.substr(5, 2)));
+  int day = std::stoi(std::string(date.substr(8, 2))) - 1;
+  if (day == 0) {
+    if (--month == 0) {
+      month = 12;
+      --year;
+    }
+    day = days_in_month(year, month);
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }
 

@@ -22,4 +22,7 @@ int days_in_month(int year, int month);
 std::string year_start(int year);
 std::string year_end(int year);
 
+// The day before `date`, a day of the calendar after 0001-01-01.
+std::string day_before(std::string_view date);
+
 }  // namespace core

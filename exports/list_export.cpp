@@ -71,11 +71,11 @@ std::string suggested_file_name(ListName list, std::string_view date) {
   return std::string(stem) + "-" + std::string(date) + ".csv";
 }
 
-Result<std::string> list_csv(store::DbConnection& db, ListName list) {
+Result<std::string> list_csv(store::Session& session, ListName list) {
   switch (list) {
-    case ListName::articles: return document_of(store::get_articles(db));
-    case ListName::achats: return document_of(store::get_achats(db));
-    case ListName::ecritures: return document_of(store::get_ecritures(db));
+    case ListName::articles: return document_of(store::get_articles(session));
+    case ListName::achats: return document_of(store::get_achats(session));
+    case ListName::ecritures: return document_of(store::get_ecritures(session));
   }
   return make_error("unknown list");
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "store/database.h"
+#include "store/session.h"
 
 namespace exports {
 
@@ -25,8 +25,8 @@ std::string suggested_file_name(ListName list, std::string_view date);
 // page's column names, then one row per record in the order the page lists
 // them. Amounts and quantities are whole numbers without separators (FCFA
 // have no fraction), dates as stored (AAAA-MM-JJ), texts through
-// text_value. Fails with SQLite's message.
-Result<std::string> list_csv(store::DbConnection& db, ListName list);
+// text_value. Fails with the engine's message.
+Result<std::string> list_csv(store::Session& session, ListName list);
 
 // Writes `content` to `path` through a file beside it renamed over it, so
 // `path` holds either its old contents or all of the new. Fails with a French

@@ -117,7 +117,7 @@ Piece opening_voucher(int year, const YearFigures& figures) {
   return piece;
 }
 
-Result<Json> close_in(store::Session& db, int year) {
+Result<Json> close_in(store::Session& db, int year, const ClosingCheck& check) {
   // On a shared server, validations wait until the closing ends (and then
   // meet the closed year), so none slips into the year between the figures
   // read here and the year closed. SQLite's transaction holds the file.
@@ -136,6 +136,11 @@ Result<Json> close_in(store::Session& db, int year) {
   auto why = refusal(db, year, *figures);
   if (!why) return make_error("Impossible de lire le journal : " + why.error(), why.failure().kind);
   if (!why->empty()) return make_error(*why);
+  if (check) {
+    auto elsewhere = check(db, year);
+    if (!elsewhere) return make_error("Impossible de lire les documents : " + elsewhere.error(), elsewhere.failure().kind);
+    if (!elsewhere->empty()) return make_error(*elsewhere);
+  }
 
   const Piece voucher = opening_voucher(year, *figures);
   Json numero = nullptr;
@@ -164,12 +169,14 @@ Result<Json> close_in(store::Session& db, int year) {
 
 }  // namespace
 
-Result<Json> cloturer_exercice(store::Session& db, const Json& args) {
+Result<Json> cloturer_exercice(store::Session& db, const Json& args) { return cloturer_exercice(db, args, {}); }
+
+Result<Json> cloturer_exercice(store::Session& db, const Json& args, const ClosingCheck& check) {
   auto year = core::args::exercice(args);
   if (!year) return year.failure();
   auto transaction = store::Transaction::begin(db);
   if (!transaction) return make_error("Impossible de clôturer : " + transaction.error(), transaction.failure().kind);
-  auto closed = close_in(db, *year);
+  auto closed = close_in(db, *year, check);
   if (!closed) return closed;  // the transaction's destructor undoes everything
   auto committed = transaction->commit();
   if (!committed) return make_error("Impossible de clôturer : " + committed.error(), committed.failure().kind);

@@ -2,6 +2,9 @@
 // à-nouveaux voucher of the next year and close the year for good.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/json.h"
 #include "core/result.h"
 #include "store/session.h"
@@ -23,5 +26,13 @@ namespace ledger {
 // after which no voucher can be added to or validated in it. The figures
 // are summed by SQL over the exercice's validated lines.
 Result<Json> cloturer_exercice(store::Session& db, const Json& args);
+
+// Why the rest of the books keep `year` from closing ("" when nothing
+// does): the documents of trade that are not finished, for instance.
+using ClosingCheck = std::function<Result<std::string>(store::Session& db, int year)>;
+
+// The closing above, refused too with what `check` answers. The check runs
+// inside the closing's transaction, after the books' own refusals.
+Result<Json> cloturer_exercice(store::Session& db, const Json& args, const ClosingCheck& check);
 
 }  // namespace ledger

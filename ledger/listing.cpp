@@ -160,7 +160,46 @@ std::optional<std::pair<std::string, std::int64_t>> parse_cursor(const std::stri
   return std::make_pair(text.substr(0, 10), id);
 }
 
+constexpr std::size_t kLongestSearch = 100;
+
+// `text` without its spaces (the grouping ones included: U+00A0, U+202F)
+// and without a trailing "FCFA" or "F": the whole number of francs it
+// reads as, if it does.
+std::optional<std::int64_t> amount_in(std::string_view text) {
+  std::string digits;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+    } else if (text.substr(i, 2) == "\xC2\xA0") {
+      i += 2;
+    } else if (text.substr(i, 3) == "\xE2\x80\xAF") {
+      i += 3;
+    } else {
+      digits += text[i++];
+    }
+  }
+  for (std::string_view unit : {"FCFA", "F"}) {
+    if (digits.size() > unit.size() && digits.ends_with(unit)) digits.resize(digits.size() - unit.size());
+  }
+  if (digits.empty() || digits.size() > 15 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(digits);
+}
+
 }  // namespace
+
+Search search_for(std::string_view text) {
+  Search search;
+  search.pattern = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') search.pattern += '\\';
+    search.pattern += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  search.pattern += '%';
+  search.montant = amount_in(text);
+  return search;
+}
 
 Result<PageFilters> read_page_filters(const Json& args) {
   if (!args.is_object()) return make_error("Les filtres du journal doivent être un objet.");
@@ -174,6 +213,7 @@ Result<PageFilters> read_page_filters(const Json& args) {
   for (auto [key, what, into] : {std::tuple{"journal", "journal", &filters.journal},
                                  std::tuple{"compte", "compte", &filters.compte},
                                  std::tuple{"etat", "état", &filters.etat},
+                                 std::tuple{"recherche", "recherche", &filters.recherche},
                                  std::tuple{"apres", "apres", &filters.apres}}) {
     auto text = optional_text_arg(args, key, what);
     if (!text) return text.failure();
@@ -181,6 +221,18 @@ Result<PageFilters> read_page_filters(const Json& args) {
   }
   if (filters.compte && filters.compte->find_first_not_of("0123456789") != std::string::npos) {
     return make_error("Le filtre de compte doit être un numéro de compte (des chiffres).");
+  }
+  if (filters.recherche) {
+    const auto first = filters.recherche->find_first_not_of(" \t");
+    if (first == std::string::npos) {
+      filters.recherche.reset();
+    } else {
+      const auto last = filters.recherche->find_last_not_of(" \t");
+      *filters.recherche = filters.recherche->substr(first, last - first + 1);
+      if (filters.recherche->size() > kLongestSearch) {
+        return make_error("La recherche du journal est limitée à 100 caractères.");
+      }
+    }
   }
   if (filters.etat && *filters.etat != "brouillard" && *filters.etat != "validee") {
     return make_error("L'état d'une pièce est « brouillard » ou « validee ».");
@@ -200,6 +252,7 @@ Result<PageQuery> page_query(const PageFilters& filters) {
   query.journal = filters.journal;
   query.compte = filters.compte;
   query.etat = filters.etat;
+  if (filters.recherche) query.recherche = search_for(*filters.recherche);
   if (filters.apres) {
     auto parsed = parse_cursor(*filters.apres);
     if (!parsed) {
@@ -232,6 +285,13 @@ Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   // Lines on the account or a sub-account: numbers from "401" up to, not
   // including, "401:" (":" sorts just after "9").
   if (query.compte) sql += engine_sql(db).account_range;
+  if (query.recherche) {
+    sql += " AND (lower(coalesce(p.numero, '')) LIKE ?10 ESCAPE '\\' OR lower(p.libelle) LIKE ?10 ESCAPE '\\'"
+           " OR lower(p.reference) LIKE ?10 ESCAPE '\\' OR EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = p.cle"
+           " AND (lower(e.libelle) LIKE ?10 ESCAPE '\\'";
+    if (query.recherche->montant) sql += " OR e.debit = ?11 OR e.credit = ?11";
+    sql += ")))";
+  }
   sql += " ORDER BY p.date DESC, p.id DESC LIMIT ?9";
   const std::string compte = query.compte.value_or("");
   const std::string compte_end = compte + ":";
@@ -239,6 +299,10 @@ Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   store::Query headers(db, sql);
   headers.bind(query.du).bind(query.au).bind(query.journal.value_or("")).bind(query.etat.value_or(""));
   headers.bind(query.apres_date.value_or("")).bind(query.apres_id).bind(compte).bind(compte_end).bind(limit);
+  if (query.recherche) {
+    headers.bind(query.recherche->pattern);
+    if (query.recherche->montant) headers.bind(*query.recherche->montant);
+  }
 
   core::JsonWriter out;
   out.reserve(static_cast<std::size_t>(query.limite) * 600);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json.h"
@@ -26,26 +27,39 @@ inline constexpr int kMaxPageSize = 200;
 
 // One page of the journal: vouchers dated du..au (either open when empty),
 // optionally of one journal, one state, or with a line on an account or one
-// of its sub-accounts (`compte` is a number prefix), newest first (date,
-// then id, descending), starting after the cursor `apres`.
+// of its sub-accounts (`compte` is a number prefix), or matching a search,
+// newest first (date, then id, descending), starting after the cursor
+// `apres`.
+//
+// The search finds a text in the voucher's number, label or reference or in
+// a line's label (ASCII letters in either case; "%" and "_" are plain
+// characters), and, when the text reads as a whole number of francs
+// ("150 000", "150000", "150 000 FCFA"), a line of that amount too.
+struct Search {
+  std::string pattern;  // for LIKE … ESCAPE '\': lower-case, escaped, in %…%
+  std::optional<std::int64_t> montant;
+};
+
 struct PageQuery {
   std::string du;
   std::string au;
   std::optional<std::string> journal;
   std::optional<std::string> compte;
   std::optional<std::string> etat;
+  std::optional<Search> recherche;
   std::optional<std::string> apres_date;
   std::int64_t apres_id = 0;
   int limite = kDefaultPageSize;
 };
 
 // The filters as the page sends them, {du?, au?, journal?, compte?, etat?,
-// apres?, limite?}, each read on its own (null or "" is absent): the bounds
+// recherche?, apres?, limite?}, each read on its own (null or "" is
+// absent; recherche at most 100 characters, blank is absent): the bounds
 // are days from 0001-01-01 (core::args::period_bound), compte is digits,
 // etat is "brouillard" or "validee", limite an integer. French refusals for
 // a value of the wrong kind.
 struct PageFilters {
-  std::optional<std::string> du, au, journal, compte, etat, apres;
+  std::optional<std::string> du, au, journal, compte, etat, recherche, apres;
   std::optional<std::int64_t> limite;
 };
 Result<PageFilters> read_page_filters(const Json& args);
@@ -55,6 +69,9 @@ Result<PageFilters> read_page_filters(const Json& args);
 // clamped to 1..200. Refuses an inverted period or a cursor of another
 // shape. Reads nothing.
 Result<PageQuery> page_query(const PageFilters& filters);
+
+// The search for `text` (see Search).
+Search search_for(std::string_view text);
 
 // read_page_filters, then page_query.
 Result<PageQuery> page_query_from_json(const Json& args);

@@ -59,17 +59,20 @@ void fill_resultat(Document& doc, const Json& data) {
   }
 }
 
+// The six columns: opening balance, the period's movements, closing balance.
 void fill_balance(Document& doc, const Json& data) {
-  doc.columns = {{"Compte", false, 0.9}, {"Intitulé", false, 3.2}, {"Débit", true, 1.3}, {"Crédit", true, 1.3},
-                 {"Solde débiteur", true, 1.3}, {"Solde créditeur", true, 1.3}};
+  doc.columns = {{"Compte", false, 0.8},          {"Intitulé", false, 2.6},      {"Ouverture débit", true, 1.2},
+                 {"Ouverture crédit", true, 1.2}, {"Débit", true, 1.2},          {"Crédit", true, 1.2},
+                 {"Clôture débit", true, 1.2},    {"Clôture crédit", true, 1.2}};
   for (const Json& r : data["comptes"]) {
-    doc.rows.push_back({"", {str(r["compte"]), str(r["intitule"]), number(r["debit"]),
-                             number(r["credit"]), nonzero(r["solde_debiteur"]),
-                             nonzero(r["solde_crediteur"])}});
+    doc.rows.push_back({"", {str(r["compte"]), str(r["intitule"]), nonzero(r["ouverture_debiteur"]),
+                             nonzero(r["ouverture_crediteur"]), number(r["debit"]), number(r["credit"]),
+                             nonzero(r["cloture_debiteur"]), nonzero(r["cloture_crediteur"])}});
   }
   const Json& t = data["totaux"];
-  doc.rows.push_back({"", {text_cell(""), text_cell("Totaux"), figure(t["debit"]), figure(t["credit"]),
-                           figure(t["solde_debiteur"]), figure(t["solde_crediteur"])}, true});
+  doc.rows.push_back({"", {text_cell(""), text_cell("Totaux"), figure(t["ouverture_debiteur"]),
+                           figure(t["ouverture_crediteur"]), figure(t["debit"]), figure(t["credit"]),
+                           figure(t["cloture_debiteur"]), figure(t["cloture_crediteur"])}, true});
 }
 
 void fill_grand_livre_page(Document& doc, const Json& page, bool first_page) {

@@ -2,6 +2,7 @@
 // report_commands.h). The grand livre is in grand_livre.cpp.
 #include "reports/report_commands.h"
 
+#include <map>
 #include <tuple>
 
 #include "core/arguments.h"
@@ -109,32 +110,103 @@ Result<BalanceLine> sides(const BalanceRow& row) {
 
 }  // namespace
 
+namespace {
+
+// An account of the balance: what it carried into the period, and the
+// period's movements.
+struct BalanceAccount {
+  std::string intitule;
+  BalanceRow opening;
+  BalanceRow period;
+};
+
+// The accounts of the period and those carrying a balance into it, by
+// number. The opening runs from 1 January of du's year to the day before.
+Result<std::map<std::string, BalanceAccount>> balance_accounts(store::Session& db, const Range& range) {
+  std::map<std::string, BalanceAccount> accounts;
+  const std::string start = range.du.substr(0, 4) + "-01-01";
+  if (range.du > start) {
+    auto opening = balance_rows(db, {start, core::day_before(range.du), range.brouillard});
+    if (!opening) return opening.failure();
+    for (BalanceRow& row : *opening) accounts[row.compte] = {row.intitule, row, {}};
+  }
+  auto period = balance_rows(db, range);
+  if (!period) return period.failure();
+  for (BalanceRow& row : *period) {
+    BalanceAccount& account = accounts[row.compte];
+    account.intitule = row.intitule;
+    account.period = row;
+  }
+  return accounts;
+}
+
+// The balance's figures: each column's value for one account, then summed.
+struct BalanceFigures {
+  BalanceLine opening, movements, closing;
+  Fcfa debit, credit;
+};
+
+Result<BalanceFigures> figures_of(const BalanceAccount& account) {
+  BalanceFigures f{{}, {}, {}, account.period.debit, account.period.credit};
+  auto opening = sides(account.opening);
+  if (!opening) return opening.failure();
+  auto movements = sides(account.period);
+  if (!movements) return movements.failure();
+  BalanceRow whole{"", "", account.opening.debit, account.opening.credit};
+  if (!accumulate(whole.debit, account.period.debit) || !accumulate(whole.credit, account.period.credit)) {
+    return make_error(beyond_limit_text());
+  }
+  auto closing = sides(whole);
+  if (!closing) return closing.failure();
+  f.opening = *opening;
+  f.movements = *movements;
+  f.closing = *closing;
+  return f;
+}
+
+bool add_to(BalanceFigures& total, const BalanceFigures& f) {
+  return accumulate(total.debit, f.debit) && accumulate(total.credit, f.credit) &&
+         accumulate(total.opening.solde_debiteur, f.opening.solde_debiteur) &&
+         accumulate(total.opening.solde_crediteur, f.opening.solde_crediteur) &&
+         accumulate(total.movements.solde_debiteur, f.movements.solde_debiteur) &&
+         accumulate(total.movements.solde_crediteur, f.movements.solde_crediteur) &&
+         accumulate(total.closing.solde_debiteur, f.closing.solde_debiteur) &&
+         accumulate(total.closing.solde_crediteur, f.closing.solde_crediteur);
+}
+
+// The figures' members of a balance row or of its totals.
+Json figures_json(const BalanceFigures& f) {
+  return {{"debit", f.debit.francs()},
+          {"credit", f.credit.francs()},
+          {"solde_debiteur", f.movements.solde_debiteur.francs()},
+          {"solde_crediteur", f.movements.solde_crediteur.francs()},
+          {"ouverture_debiteur", f.opening.solde_debiteur.francs()},
+          {"ouverture_crediteur", f.opening.solde_crediteur.francs()},
+          {"cloture_debiteur", f.closing.solde_debiteur.francs()},
+          {"cloture_crediteur", f.closing.solde_crediteur.francs()}};
+}
+
+}  // namespace
+
 Result<Json> get_balance(store::Session& db, const Json& args) {
   auto period = core::args::period(args);
   if (!period) return period.failure();
   auto brouillard = core::args::flag(args, "brouillard");
   if (!brouillard) return brouillard.failure();
-  auto rows = balance_rows(db, {period->du, period->au, *brouillard});
-  if (!rows) return read_failure(rows.failure());
+  auto accounts = balance_accounts(db, {period->du, period->au, *brouillard});
+  if (!accounts) return read_failure(accounts.failure());
 
   Json comptes = Json::array();
-  Fcfa debit, credit, sd, sc;
-  for (const BalanceRow& row : *rows) {
-    auto line = sides(row);
-    if (!line) return line.failure();
-    comptes.push_back({{"compte", row.compte}, {"intitule", row.intitule}, {"debit", row.debit.francs()},
-                       {"credit", row.credit.francs()}, {"solde_debiteur", line->solde_debiteur.francs()},
-                       {"solde_crediteur", line->solde_crediteur.francs()}});
-    if (!accumulate(debit, row.debit) || !accumulate(credit, row.credit) ||
-        !accumulate(sd, line->solde_debiteur) || !accumulate(sc, line->solde_crediteur)) {
-      return make_error(beyond_limit_text());
-    }
+  BalanceFigures total;
+  for (const auto& [compte, account] : *accounts) {
+    auto figures = figures_of(account);
+    if (!figures) return figures.failure();
+    if (!add_to(total, *figures)) return make_error(beyond_limit_text());
+    Json row = {{"compte", compte}, {"intitule", account.intitule}};
+    row.update(figures_json(*figures));
+    comptes.push_back(std::move(row));
   }
-  return Json{{"comptes", std::move(comptes)},
-              {"totaux",
-               {{"debit", debit.francs()}, {"credit", credit.francs()}, {"solde_debiteur", sd.francs()},
-                {"solde_crediteur", sc.francs()}}},
-              {"equilibree", debit == credit}};
+  return Json{{"comptes", std::move(comptes)}, {"totaux", figures_json(total)}, {"equilibree", total.debit == total.credit}};
 }
 
 Result<Json> get_compte_resultat(store::Session& db, const Json& args) {

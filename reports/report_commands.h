@@ -12,7 +12,14 @@
 namespace reports {
 
 // {du, au, brouillard?} -> {comptes: [{compte, intitule, debit, credit,
-// solde_debiteur, solde_crediteur}], totaux: {...}, equilibree}
+// solde_debiteur, solde_crediteur, ouverture_debiteur, ouverture_crediteur,
+// cloture_debiteur, cloture_crediteur}], totaux: {...}, equilibree}
+//
+// The six columns accountants read: the opening balance (the lines from
+// 1 January of du's year to the day before du, as the grand livre's opening
+// balance), the period's movements (debit, credit; solde_* is their net),
+// and the closing balance, opening plus movements. An account with an
+// opening balance and no movement is listed too.
 Result<Json> get_balance(store::Session& db, const Json& args);
 
 // {exercice, du?, au?, brouillard?} -> [{code, libelle, total, montant,

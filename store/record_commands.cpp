@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "store/decimal_text.h"
-#include "store/open_books.h"
 #include "store/postgres/error_sentence.h"
 #include "store/query.h"
 #include "store/record_amounts.h"
@@ -250,6 +249,25 @@ Result<std::string> add_record(Session& session, const Record& record) {
   return std::string(kAddedText<Record>);
 }
 
+// "AAAA-MM-JJ" as the user reads it, "JJ/MM/AAAA"; any other text as it is.
+std::string shown_date(const std::string& date) {
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return date;
+  return date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4);
+}
+
+// Every line of a voucher bears its date: a line that joins the draft of an
+// existing piece text must carry the date that draft has (its first line's),
+// since the voucher could otherwise never be validated. Refuses with a
+// French sentence naming both dates.
+Result<void> check_voucher_date(Session& session, const Ecriture& ecriture) {
+  auto date = query_one<std::string>(session, "SELECT date FROM pieces WHERE cle = ?1", {ecriture.piece},
+                                     [](Query& row) { return row.text(0); });
+  if (!date) return date.failure();
+  if (!*date || **date == ecriture.date) return {};
+  return make_error("La pièce « " + ecriture.piece + " » est datée du " + shown_date(**date) +
+                    " : toutes ses lignes portent cette date (ligne du " + shown_date(ecriture.date) + " refusée).");
+}
+
 }  // namespace
 
 Result<std::vector<Article>> get_articles(Session& session) { return list_records<Article>(session); }
@@ -263,35 +281,15 @@ Result<core::WrittenJson> get_ecritures_json(Session& session) { return list_rec
 Result<std::string> add_article(Session& session, const Article& article) { return add_record(session, article); }
 Result<std::string> add_achat(Session& session, const Achat& achat) { return add_record(session, achat); }
 Result<std::string> add_ecriture(Session& session, const Ecriture& ecriture) {
-  return add_record(session, ecriture);
-}
-
-Result<std::vector<Article>> get_articles(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_articles(session); });
-}
-Result<std::vector<Achat>> get_achats(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_achats(session); });
-}
-Result<std::vector<Ecriture>> get_ecritures(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_ecritures(session); });
-}
-Result<core::WrittenJson> get_articles_json(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_articles_json(session); });
-}
-Result<core::WrittenJson> get_achats_json(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_achats_json(session); });
-}
-Result<core::WrittenJson> get_ecritures_json(DbConnection& db) {
-  return with_file_session(db, [](Session& session) { return get_ecritures_json(session); });
-}
-Result<std::string> add_article(DbConnection& db, const Article& article) {
-  return with_file_session(db, [&](Session& session) { return add_article(session, article); });
-}
-Result<std::string> add_achat(DbConnection& db, const Achat& achat) {
-  return with_file_session(db, [&](Session& session) { return add_achat(session, achat); });
-}
-Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture) {
-  return with_file_session(db, [&](Session& session) { return add_ecriture(session, ecriture); });
+  // The check and the insert in one transaction: no line of another date
+  // can slip in between.
+  auto transaction = Transaction::begin(session);
+  if (!transaction) return transaction.failure();
+  if (auto same = check_voucher_date(session, ecriture); !same) return same.failure();
+  auto added = add_record(session, ecriture);
+  if (!added) return added;
+  if (auto done = transaction->commit(); !done) return done.failure();
+  return added;
 }
 
 }  // namespace store

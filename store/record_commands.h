@@ -15,7 +15,6 @@
 
 #include "core/json_writer.h"
 #include "core/result.h"
-#include "store/database.h"
 #include "store/records.h"
 #include "store/session.h"
 
@@ -41,18 +40,5 @@ Result<core::WrittenJson> get_ecritures_json(Session& session);
 Result<std::string> add_article(Session& session, const Article& article);  // "Article ajouté avec succès"
 Result<std::string> add_achat(Session& session, const Achat& achat);        // "Achat enregistré avec succès"
 Result<std::string> add_ecriture(Session& session, const Ecriture& ecriture);  // "Écriture enregistrée avec succès"
-
-// The same commands on the local file alone, for callers that hold only
-// its DbConnection (tools, tests, the exports): each runs the command above
-// over a session on the file's connection, its lock held for the call.
-Result<std::vector<Article>> get_articles(DbConnection& db);
-Result<std::vector<Achat>> get_achats(DbConnection& db);
-Result<std::vector<Ecriture>> get_ecritures(DbConnection& db);
-Result<core::WrittenJson> get_articles_json(DbConnection& db);
-Result<core::WrittenJson> get_achats_json(DbConnection& db);
-Result<core::WrittenJson> get_ecritures_json(DbConnection& db);
-Result<std::string> add_article(DbConnection& db, const Article& article);
-Result<std::string> add_achat(DbConnection& db, const Achat& achat);
-Result<std::string> add_ecriture(DbConnection& db, const Ecriture& ecriture);
 
 }  // namespace store

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "store/open_books.h"
 #include "store/record_commands.h"
 #include "store/sqlite/session.h"
 #include "trade/commands.h"
@@ -44,7 +45,9 @@ class BenchDb {
     db_ = std::make_unique<store::DbConnection>(std::move(connection).value());
     for (int i = 0; i < kLines; ++i) {
       store::Article article{std::nullopt, "K-" + std::to_string(i), "Article", 0, 0, 0, "C"};
-      if (!store::add_article(*db_, article)) throw std::runtime_error("add_article");
+      const auto added =
+          store::with_file_session(*db_, [&](store::Session& session) { return store::add_article(session, article); });
+      if (!added) throw std::runtime_error("add_article");
     }
   }
   ~BenchDb() {

@@ -51,6 +51,7 @@ void show_file_chooser(GtkWindow* parent, GtkFileChooserAction action, const Fil
   add_filters(chooser, dialog.filters);
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_current_folder(chooser, save_folder().c_str());
     if (!dialog.suggested_name.empty()) gtk_file_chooser_set_current_name(chooser, dialog.suggested_name.c_str());
   }
   // A dialog destroyed without an answer (process end) frees the callback
@@ -58,6 +59,12 @@ void show_file_chooser(GtkWindow* parent, GtkFileChooserAction action, const Fil
   g_object_set_data_full(G_OBJECT(native), kChoiceKey, new FileChoice(std::move(done)), &delete_choice);
   g_signal_connect(native, "response", G_CALLBACK(&on_response), nullptr);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+std::string save_folder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
+  return g_get_home_dir();
 }
 
 }  // namespace shell::gtk

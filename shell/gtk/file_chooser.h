@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "shell/file_dialog.h"
 
 namespace shell::gtk {
@@ -15,5 +17,10 @@ namespace shell::gtk {
 // chosen local path, or nothing when the user cancels or picks a file that
 // is not local.
 void show_file_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialog& dialog, FileChoice done);
+
+// Where a save dialog opens: the user's documents folder (XDG's
+// "Documents", whatever its local name), or the home folder when there is
+// none. Never the program's working folder, which is its hidden data folder.
+std::string save_folder();
 
 }  // namespace shell::gtk

@@ -8,6 +8,7 @@
 
 #include "store/database.h"
 #include "store/record_commands.h"
+#include "tests/on_file.h"
 
 namespace backup_test {
 
@@ -16,7 +17,7 @@ inline void add_articles(store::DbConnection& db, int count, const std::string& 
   for (int i = 0; i < count; ++i) {
     store::Article article{std::nullopt, prefix + std::to_string(i), "Article " + std::to_string(i), i, 1, 100.0 * i,
                            "Divers"};
-    (void)store::add_article(db, article);
+    (void)test_support::on_file(db, store::add_article, article);
   }
 }
 

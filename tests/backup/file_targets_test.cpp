@@ -14,12 +14,13 @@
 #include "bridge/background.h"
 #include "bridge/file_command_table.h"
 #include "bridge/record_command_table.h"
-#include "bridge/runtime.h"
 #include "bridge/report_command_table.h"
+#include "bridge/runtime.h"
 #include "shell/file_dialog.h"
 #include "store/open_books.h"
 #include "store/record_commands.h"
 #include "tests/bridge/fakes.h"
+#include "tests/on_file.h"
 #include "tests/trade/trade_call.h"
 
 namespace {
@@ -87,7 +88,9 @@ class FileTargets : public testing::Test {
       if (done) answer = *done;
       return answer;
     };
-    EXPECT_TRUE(store::add_article(*db, {std::nullopt, "RIZ", "Riz", 0, 0, 0, "Céréales"}).ok());
+    EXPECT_TRUE(
+        test_support::on_file(*db, store::add_article, store::Article{std::nullopt, "RIZ", "Riz", 0, 0, 0, "Céréales"})
+            .ok());
     const Json achat = call("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "Diallo"},
         {"reference", "F-1"}, {"lignes", Json::array({{{"article", "RIZ"}, {"quantite", 10}, {"prix_unitaire", 1000}}})}}}});
     call("recevoir_achat", {{"id", achat["achat"]["id"]}});
@@ -162,7 +165,7 @@ TEST_F(FileTargets, EveryWriterRefusesTheBooksAndTheirCompanions) {
   EXPECT_TRUE(bytes_of(database) == before);
   for (const char* companion : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(database + companion));
   EXPECT_TRUE(store::open_database(database).ok());
-  EXPECT_EQ(store::get_articles(*db)->size(), 1u);
+  EXPECT_EQ(test_support::on_file(*db, store::get_articles)->size(), 1u);
 }
 
 TEST_F(FileTargets, EveryWriterWritesAnOrdinaryFileOnTheBackgroundOnly) {

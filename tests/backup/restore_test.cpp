@@ -1,8 +1,9 @@
 // Restoring a copy: a good one replaces the books (after a copy of them is
 // kept); a damaged or foreign file is refused with a French text and the
 // books stay exactly as they were.
-#include <gtest/gtest.h>
+#include "backup/restore.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,14 +12,14 @@
 
 #include "backup/database_check.h"
 #include "backup/online_copy.h"
-#include "backup/restore.h"
 #include "ledger/anchor.h"
 #include "ledger/books.h"
 #include "ledger/chain.h"
-#include "store/sqlite/session.h"
 #include "store/migration.h"
 #include "store/schema.h"
+#include "store/sqlite/session.h"
 #include "tests/backup/books.h"
+#include "tests/on_file.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -81,7 +82,7 @@ class Restore : public testing::Test {
 
   std::vector<std::string> codes() {
     std::vector<std::string> out;
-    auto articles = store::get_articles(*db);
+    auto articles = test_support::on_file(*db, store::get_articles);
     EXPECT_TRUE(articles.ok()) << articles.error();
     if (articles) {
       for (const auto& article : *articles) out.push_back(article.code);
@@ -102,7 +103,8 @@ TEST_F(Restore, AGoodCopyReplacesTheBooksAfterTheCurrentOnesAreKept) {
   ASSERT_TRUE(restored.ok()) << restored.error();
   EXPECT_EQ(codes(), (std::vector<std::string>{"R0", "R1", "R2"}));
   // The connection every command uses goes on working on the new contents.
-  ASSERT_TRUE(store::add_article(*db, {std::nullopt, "N1", "n", 1, 1, 10, "c"}).ok());
+  ASSERT_TRUE(
+      test_support::on_file(*db, store::add_article, store::Article{std::nullopt, "N1", "n", 1, 1, 10, "c"}).ok());
   EXPECT_EQ(article_count(path), 4);
   EXPECT_EQ(integrity(path), "ok");
   // What was replaced is kept whole.

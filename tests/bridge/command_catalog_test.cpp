@@ -51,7 +51,7 @@ TEST(CommandCatalog, MergeRefusesANameDeclaredTwiceAndAddsNothing) {
 std::set<std::string> page_command_names() {
   static const std::regex kName(
       R"(['"]((get|add|update|delete|valider|contrepasser|verifier|recevoir|payer|annuler|retourner|encaisser|)"
-      R"(ajuster|enregistrer|exporter|sauvegarder|restaurer|lister|tester|utiliser|copier|preparer|cloturer)"
+      R"(ajuster|enregistrer|exporter|sauvegarder|restaurer|lister|tester|utiliser|copier|preparer|cloturer|tableau)"
       R"()_[a-z_]+)['"])");
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TAMAREL_PAGE_SOURCES)) {
@@ -76,6 +76,9 @@ TEST(CommandCatalog, HoldsEveryCommandThePageCalls) {
   auto catalog = command_catalog({false, "base-partagee.json"});
   ASSERT_TRUE(catalog) << catalog.error();
   for (const std::string& name : names) EXPECT_TRUE(catalog->contains(name)) << "the page calls " << name;
+  // The one name without a verb that the page calls (the bell's).
+  EXPECT_TRUE(names.contains("tableau_de_bord"));
+  EXPECT_TRUE(catalog->contains("notifications"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "shell/file_dialog.h"
 #include "store/record_commands.h"
 #include "tests/bridge/fakes.h"
+#include "tests/on_file.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ class FileCommands : public testing::Test {
     const std::string& script = runtime->page_script();
     key = script.substr(script.size() - 4 - 20, 20);
     runtime->add_window(window);
-    ASSERT_TRUE(store::add_article(*db, {std::nullopt, "RIZ", "Riz", 3, 1, 1500, "Céréales"}).ok());
+    ASSERT_TRUE(test_support::on_file(*db, store::add_article,
+                                      store::Article{std::nullopt, "RIZ", "Riz", 3, 1, 1500, "Céréales"})
+                    .ok());
   }
 
   void post(Json message) {
@@ -126,7 +129,7 @@ TEST_F(FileCommands, RestoreRefusesAForeignFileWithTheFrenchText) {
   EXPECT_EQ(dialogs->asked.back().first, "open");
   dialogs->answer(text_file);
   EXPECT_EQ(window.scripts(), std::vector<std::string>{failure(backup::kForeignFile)});
-  EXPECT_EQ(store::get_articles(*db)->size(), 1u);
+  EXPECT_EQ(test_support::on_file(*db, store::get_articles)->size(), 1u);
 }
 
 TEST_F(FileCommands, RestoreKeepsTheCurrentBooksInSauvegardesFirst) {
@@ -135,7 +138,7 @@ TEST_F(FileCommands, RestoreKeepsTheCurrentBooksInSauvegardesFirst) {
   post({{"cmd", "restaurer_base"}});
   dialogs->answer(copy);
   EXPECT_EQ(window.scripts(), std::vector<std::string>{success(copy)});
-  EXPECT_TRUE(store::get_articles(*db)->empty());
+  EXPECT_TRUE(test_support::on_file(*db, store::get_articles)->empty());
 
   post({{"cmd", "lister_sauvegardes"}});
   const std::string listed = window.last_script();

@@ -23,7 +23,7 @@ async function acceptReplace() {
   execFileSync('xdotool', ['key', '--clearmodifiers', 'Return']);
 }
 import { pdfPagePng, pdfPages, squeeze } from './lib/pdf.mjs';
-import { enterBooks } from './lib/reportBooks.mjs';
+import { chooseApril, enterBooks } from './lib/reportBooks.mjs';
 
 const DIALOG = 'Exporter le rapport';
 const IN_PROGRESS = 'Export en cours…';
@@ -95,6 +95,7 @@ describe('reports exported through the native save dialog', () => {
     assert.ok((await invoke(driver, 'set_identite_entreprise', { identite })).ok, 'the identity was not stored');
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Rapports']")).click();
     await driver.wait(async () => (await driver.findElements(By.css('.report-card'))).length === 6, 10000);
+    await chooseApril(driver);
   });
   after(async () => app?.quit());
 
@@ -143,7 +144,7 @@ describe('reports exported through the native save dialog', () => {
     assert.deepEqual(Object.keys(printed), ['1013', '4011', '4111', '4431', '4452', '5211', '6011', '6222', '7011']);
     assert.deepEqual(printed['5211'].slice(1), ['10 000 000', '300 000', '9 700 000']);
     const totals = pages[0].split('\n').map(squeeze).find((l) => l.startsWith('Totaux'));
-    assert.equal(totals, 'Totaux | 22 100 000 | 22 100 000 | 21 800 000 | 21 800 000');
+    assert.equal(totals, 'Totaux | 0 | 0 | 22 100 000 | 22 100 000 | 21 800 000 | 21 800 000');
     assert.ok(!pages[0].includes('PROVISOIRE'), 'a validated-only report is marked provisional');
     pdfPagePng(target, 'report-pdf-balance');
   });
@@ -157,12 +158,13 @@ describe('reports exported through the native save dialog', () => {
     assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
     const text = new TextDecoder('utf-8', { fatal: true }).decode(bytes.subarray(3));
     const rows = parseCsv(text);
-    assert.deepEqual(rows[0], ['Compte', 'Intitulé', 'Débit', 'Crédit', 'Solde débiteur', 'Solde créditeur']);
+    assert.deepEqual(rows[0], ['Compte', 'Intitulé', 'Ouverture débit', 'Ouverture crédit', 'Débit', 'Crédit',
+      'Clôture débit', 'Clôture crédit']);
     // The screen's rows, amounts as whole francs without spaces; the totals' first cell spans two columns.
     const expected = screen.map((r) => (r[0] === 'Totaux' ? ['', ...r] : r))
       .map((r) => r.map((c, i) => (i < 2 ? c : c.replace(/ /g, ''))));
     assert.deepEqual(rows.slice(1), expected);
-    assert.deepEqual(rows.at(-1), ['', 'Totaux', '22100000', '22100000', '21800000', '21800000']);
+    assert.deepEqual(rows.at(-1), ['', 'Totaux', '0', '0', '22100000', '22100000', '21800000', '21800000']);
     assert.ok(rows.find((r) => r[0] === '5211')[1].length > 0, 'the account has no label');
   });
 

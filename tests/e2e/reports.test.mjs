@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
-import { enterBooks } from './lib/reportBooks.mjs';
+import { chooseApril, enterBooks } from './lib/reportBooks.mjs';
 
 const REPORTS = [
   { nom: 'Bilan comptable', path: '/rapports/bilan', shot: 'rapport-bilan' },
@@ -53,6 +53,7 @@ describe('reports', () => {
     assert.ok((await invoke(driver, 'add_achat', { achat: { date: '2026-04-05', fournisseur: 'Diallo SARL', reference: 'F-001', montant: 4720000, statut: 'Payé' } })).ok);
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Rapports']")).click();
     await driver.wait(async () => (await state(driver)).cards === 6, 10000);
+    await chooseApril(driver);
   });
   after(async () => app?.quit());
 
@@ -82,7 +83,7 @@ describe('reports', () => {
   test('the balance and the statements show the validated vouchers to the franc', async () => {
     await open(REPORTS[2]);
     const balance = await sheetRows(driver);
-    assert.deepEqual(balance.at(-1), ['Totaux', '22 100 000', '22 100 000', '21 800 000', '21 800 000']);
+    assert.deepEqual(balance.at(-1), ['Totaux', '0', '0', '22 100 000', '22 100 000', '21 800 000', '21 800 000']);
     await open(REPORTS[1]);
     const cr = Object.fromEntries((await sheetRows(driver)).map((r) => [r[0], r[2]]));
     assert.equal(cr.TA, '6 000 000');

@@ -194,16 +194,15 @@ describe('purchases, stock and sales keep the books', () => {
     await waitText(driver, '.document-state', 'Reçu', 'the purchase view did not open');
     await clickButton(driver, 'Retourner');
     const quantity = await driver.findElement(By.css('input[aria-label="Quantité à retourner ligne 1"]'));
-    assert.equal(await quantity.getAttribute('value'), '50');
-    await quantity.clear();
+    assert.equal(await quantity.getAttribute('value'), '');
     await quantity.sendKeys('80');
-    await clickButton(driver, 'Confirmer le retour');
+    await clickButton(driver, 'Enregistrer le retour');
     await waitText(driver, '.modal .form-error',
       "Ligne 1 : il ne reste que 50 unité(s) de MAR-B Marchandise B à retourner sur l'achat F-002, 80 demandée(s).", 'no refusal');
     await screenshot(driver, 'retour-refuse');
     await quantity.clear();
     await quantity.sendKeys('20');
-    await clickButton(driver, 'Confirmer le retour');
+    await clickButton(driver, 'Enregistrer le retour');
     await driver.wait(async () => (await text(driver, '.purchase-returns')) !== null, 10000, 'the return is not shown');
     assert.match(await text(driver, '.purchase-returns'), /AC-2026-0003/);
     assert.equal(await text(driver, '.document-state'), 'Reçu');

@@ -1,5 +1,7 @@
 // The lists as CSV: what French spreadsheets need (BOM, ";", CRLF), cells
 // that cannot break the grid or run as formulas, amounts as whole numbers.
+#include "exports/list_export.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 #include <sstream>
 
 #include "exports/csv_text.h"
-#include "exports/list_export.h"
 #include "store/record_commands.h"
 #include "tests/exports/csv_cells.h"
+#include "tests/on_file.h"
 #include "tests/store/temp_dir.h"
 
 namespace {
@@ -56,22 +58,30 @@ class ListExport : public testing::Test {
 };
 
 TEST_F(ListExport, WritesEachListWithItsHeaderAndWholeAmounts) {
-  ASSERT_TRUE(store::add_article(*db, {std::nullopt, "RIZ-25", "Riz; sac \"25 kg\"", 12, 5, 18500, "Céréales"}).ok());
-  ASSERT_TRUE(store::add_article(*db, {std::nullopt, "=1+1", "Huile\nde palme", 0, 3, 1250000000, "-"}).ok());
-  ASSERT_TRUE(store::add_achat(*db, {std::nullopt, "2026-12-01", "Sotrac", "BC-001", 2500000, "Payé"}).ok());
   ASSERT_TRUE(
-      store::add_ecriture(*db, {std::nullopt, "2026-12-02", "601", "Achat riz", 150000, 0, "FA-12"}).ok());
+      test_support::on_file(*db, store::add_article,
+                            store::Article{std::nullopt, "RIZ-25", "Riz; sac \"25 kg\"", 12, 5, 18500, "Céréales"})
+          .ok());
+  ASSERT_TRUE(test_support::on_file(*db, store::add_article,
+                                    store::Article{std::nullopt, "=1+1", "Huile\nde palme", 0, 3, 1250000000, "-"})
+                  .ok());
+  ASSERT_TRUE(test_support::on_file(*db, store::add_achat,
+                                    store::Achat{std::nullopt, "2026-12-01", "Sotrac", "BC-001", 2500000, "Payé"})
+                  .ok());
+  ASSERT_TRUE(test_support::on_file(*db, store::add_ecriture,
+                                    store::Ecriture{std::nullopt, "2026-12-02", "601", "Achat riz", 150000, 0, "FA-12"})
+                  .ok());
 
-  EXPECT_EQ(*exports::list_csv(*db, ListName::articles),
+  EXPECT_EQ(*test_support::on_file(*db, exports::list_csv, ListName::articles),
             "\xEF\xBB\xBF"
             "Code;Nom;Catégorie;Quantité;Seuil min;Prix unitaire\r\n"
             "RIZ-25;\"Riz; sac \"\"25 kg\"\"\";Céréales;12;5;18500\r\n"
             "'=1+1;\"Huile\nde palme\";'-;0;3;1250000000\r\n");
-  EXPECT_EQ(*exports::list_csv(*db, ListName::achats),
+  EXPECT_EQ(*test_support::on_file(*db, exports::list_csv, ListName::achats),
             "\xEF\xBB\xBF"
             "Date;Fournisseur;Référence;Montant;Statut\r\n"
             "2026-12-01;Sotrac;BC-001;2500000;Payé\r\n");
-  EXPECT_EQ(*exports::list_csv(*db, ListName::ecritures),
+  EXPECT_EQ(*test_support::on_file(*db, exports::list_csv, ListName::ecritures),
             "\xEF\xBB\xBF"
             "Date;Pièce;Compte;Libellé;Débit;Crédit\r\n"
             "2026-12-02;FA-12;601;Achat riz;150000;0\r\n");
@@ -81,23 +91,34 @@ TEST_F(ListExport, NoTextOfAnyListRunsAsAFormula) {
   int n = 0;
   for (const std::string& text : csv_test::kFormulaTexts) {
     const std::string code = text + std::to_string(++n);
-    ASSERT_TRUE(store::add_article(*db, {std::nullopt, code, text, -3, 1, 1000, text}).ok()) << text;
-    ASSERT_TRUE(store::add_achat(*db, {std::nullopt, "2026-12-01", text, text, 2500, text}).ok()) << text;
-    ASSERT_TRUE(store::add_ecriture(*db, {std::nullopt, "2026-12-02", text, text, 1500, 0, text}).ok()) << text;
+    ASSERT_TRUE(
+        test_support::on_file(*db, store::add_article, store::Article{std::nullopt, code, text, -3, 1, 1000, text})
+            .ok())
+        << text;
+    ASSERT_TRUE(
+        test_support::on_file(*db, store::add_achat, store::Achat{std::nullopt, "2026-12-01", text, text, 2500, text})
+            .ok())
+        << text;
+    ASSERT_TRUE(test_support::on_file(*db, store::add_ecriture,
+                                      store::Ecriture{std::nullopt, "2026-12-02", text, text, 1500, 0, text})
+                    .ok())
+        << text;
   }
   for (const ListName list : {ListName::articles, ListName::achats, ListName::ecritures}) {
-    const auto cells = csv_test::csv_cells(*exports::list_csv(*db, list));
+    const auto cells = csv_test::csv_cells(*test_support::on_file(*db, exports::list_csv, list));
     for (const std::string& cell : cells) EXPECT_FALSE(csv_test::runs_as_formula(cell)) << cell;
     for (const std::string& text : csv_test::kFormulaTexts) {
       EXPECT_NE(std::find(cells.begin(), cells.end(), "'" + text), cells.end()) << text;
     }
   }
-  const auto articles = csv_test::csv_cells(*exports::list_csv(*db, ListName::articles));
+  const auto articles = csv_test::csv_cells(*test_support::on_file(*db, exports::list_csv, ListName::articles));
   EXPECT_NE(std::find(articles.begin(), articles.end(), "-3"), articles.end()) << "a quantity stays a number";
 }
 
 TEST_F(ListExport, AnEmptyListIsItsHeaderAlone) {
-  EXPECT_EQ(*exports::list_csv(*db, ListName::achats), "\xEF\xBB\xBF" "Date;Fournisseur;Référence;Montant;Statut\r\n");
+  EXPECT_EQ(*test_support::on_file(*db, exports::list_csv, ListName::achats),
+            "\xEF\xBB\xBF"
+            "Date;Fournisseur;Référence;Montant;Statut\r\n");
 }
 
 TEST(ListName, ReadsTheThreeNamesOnly) {

@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "store/record_commands.h"
+#include "tests/on_file.h"
 
 namespace ledger_test {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 // A later line typed with a validated voucher's number cannot join it.
 TEST_F(BooksTest, ALineSavedUnderAValidatedNumberCannotJoinIt) {
   validate({add(piece("2025-02-01", "AC"))});
-  auto joined = store::add_ecriture(*db_, {std::nullopt, "2025-02-01", "6011", "ajout", 5, 0, "AC-2025-0001"});
+  auto joined = test_support::on_file(
+      *db_, store::add_ecriture, store::Ecriture{std::nullopt, "2025-02-01", "6011", "ajout", 5, 0, "AC-2025-0001"});
   ASSERT_FALSE(joined.ok());
   EXPECT_EQ(joined.error(),
             "Pièce validée : aucune ligne ne peut y être ajoutée (corrigez-la par une contre-passation).");
@@ -24,7 +26,9 @@ TEST_F(BooksTest, ALineSavedUnderAValidatedNumberCannotJoinIt) {
 // "Pièce" text grow one draft, which is validated once it balances.
 TEST_F(BooksTest, LinesSavedOneByOneGrowTheDraftOfTheirPieceText) {
   auto add_line = [&](const std::string& compte, double debit, double credit) {
-    return store::add_ecriture(*db_, {std::nullopt, "2025-01-10", compte, "Facture F-7", debit, credit, "F-7"});
+    return test_support::on_file(
+        *db_, store::add_ecriture,
+        store::Ecriture{std::nullopt, "2025-01-10", compte, "Facture F-7", debit, credit, "F-7"});
   };
   ASSERT_EQ(add_line("6011", 4000, 0).value(), "Écriture enregistrée avec succès");
   ASSERT_TRUE(add_line("4452", 720, 0).ok());
@@ -46,7 +50,8 @@ TEST_F(BooksTest, LinesSavedOneByOneGrowTheDraftOfTheirPieceText) {
   ASSERT_TRUE(add_line("6011", 1, 0).ok());
   EXPECT_EQ(raw().value("SELECT count(*) FROM pieces WHERE cle = 'F-7' AND etat = 'brouillard'"), "1");
   // A number the validation hands out cannot be typed as a piece text.
-  auto reserved = store::add_ecriture(*db_, {std::nullopt, "2025-01-10", "6011", "x", 1, 0, "VT-2025-0001"});
+  auto reserved = test_support::on_file(*db_, store::add_ecriture,
+                                        store::Ecriture{std::nullopt, "2025-01-10", "6011", "x", 1, 0, "VT-2025-0001"});
   ASSERT_FALSE(reserved.ok());
   EXPECT_EQ(reserved.error(), "Ce numéro de pièce est réservé aux pièces validées : choisissez une autre pièce.");
 }
@@ -55,8 +60,12 @@ TEST_F(BooksTest, LinesSavedOneByOneGrowTheDraftOfTheirPieceText) {
 // may already hold the next one: that id is passed over, both drafts keep
 // their own lines.
 TEST_F(BooksTest, ADraftKeyAlreadyTypedAsAPieceTextIsPassedOver) {
-  ASSERT_TRUE(store::add_ecriture(*db_, {std::nullopt, "2025-01-10", "6011", "x", 1, 0, "BR-2"}).ok());
-  ASSERT_TRUE(store::add_ecriture(*db_, {std::nullopt, "2025-01-10", "6011", "y", 1, 0, "BR-4"}).ok());
+  ASSERT_TRUE(test_support::on_file(*db_, store::add_ecriture,
+                                    store::Ecriture{std::nullopt, "2025-01-10", "6011", "x", 1, 0, "BR-2"})
+                  .ok());
+  ASSERT_TRUE(test_support::on_file(*db_, store::add_ecriture,
+                                    store::Ecriture{std::nullopt, "2025-01-10", "6011", "y", 1, 0, "BR-4"})
+                  .ok());
   EXPECT_EQ(add(piece()), 3);
   EXPECT_EQ(add(piece()), 5);
   EXPECT_EQ(raw().value("SELECT group_concat(id || '=' || cle, ' ') FROM (SELECT * FROM pieces ORDER BY id)"),

@@ -14,7 +14,7 @@
 #include "ledger/commands.h"
 #include "store/database.h"
 #include "store/sqlite/session.h"
-#include "tests/ledger/on_file.h"
+#include "tests/on_file.h"
 #include "tests/store/child_process.h"
 #include "tests/store/raw_db.h"
 #include "tests/store/temp_dir.h"
@@ -116,7 +116,7 @@ TEST(ConcurrentValidation, TwoProcessesNeverShareOrSkipANumber) {
   auto connection = store::open_database(path);
   ASSERT_TRUE(connection.ok());
   store::DbConnection db(std::move(connection).value());
-  const Json check = Json::parse(ledger_test::on_file(db, ledger::verifier_journal, Json::object()).value().text);
+  const Json check = Json::parse(test_support::on_file(db, ledger::verifier_journal, Json::object()).value().text);
   EXPECT_TRUE(check["ok"]) << check.dump();
 }
 
@@ -184,7 +184,7 @@ TEST(KilledValidation, ABatchIsValidatedWholeOrNotAtAll) {
   auto connection = store::open_database(path);
   ASSERT_TRUE(connection.ok());
   store::DbConnection db(std::move(connection).value());
-  const Json check = Json::parse(ledger_test::on_file(db, ledger::verifier_journal, Json::object()).value().text);
+  const Json check = Json::parse(test_support::on_file(db, ledger::verifier_journal, Json::object()).value().text);
   EXPECT_TRUE(check["ok"]) << check.dump();
   std::cout << "[ killed validation ] " << kTrials << " kills, " << validated << " vouchers validated, seed " << seed
             << "\n";

@@ -5,6 +5,7 @@
 // the case says both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -163,6 +164,48 @@ TEST_P(BothEngines, TheJournalComesInPagesNewestFirstWithFilters) {
   EXPECT_EQ(refused(ledger::get_pieces, {{"du", "2025-02-30"}}),
             "La date de début (du) doit être une date valide (AAAA-MM-JJ).");
   EXPECT_EQ(refused(ledger::get_pieces, {{"etat", "finale"}}), "L'état d'une pièce est « brouillard » ou « validee ».");
+}
+
+// The journal's search finds a text in a voucher's number, label or
+// reference or in a line's label, in either case, and an amount however it
+// is typed; "%" and "_" are plain characters; it adds to the other filters.
+TEST_P(BothEngines, TheJournalSearchFindsTextsNumbersAndAmounts) {
+  const auto voucher = [&](const std::string& date, const std::string& libelle, const std::string& reference,
+                           std::int64_t amount, const std::string& line_label) {
+    Json p = piece(date, "OD", amount);
+    p["libelle"] = libelle;
+    p["reference"] = reference;
+    p["lignes"][0]["libelle"] = line_label;
+    return add(p);
+  };
+  const auto rice = voucher("2025-03-01", "Achat de riz Sow", "FA-77", 150000, "Sacs de riz");
+  const auto rent = voucher("2025-03-02", "Loyer de mars", "Q-3", 85000, "Loyer 100% payé");
+  const auto fuel = voucher("2025-03-03", "Carburant", "BON_12", 1500, "Gasoil");
+  validate({rice});
+  const auto found = [&](const std::string& text, Json more = Json::object()) {
+    more["recherche"] = text;
+    std::vector<std::int64_t> ids;
+    const Json page = ok(ledger::get_pieces, more);
+    for (const Json& p : page["pieces"]) ids.push_back(p["id"]);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  using Ids = std::vector<std::int64_t>;
+  EXPECT_EQ(found("RIZ"), (Ids{rice}));                   // the voucher's label and a line's, in any case
+  EXPECT_EQ(found("sacs"), (Ids{rice}));                  // a line's label
+  EXPECT_EQ(found("fa-77"), (Ids{rice}));                 // the reference
+  EXPECT_EQ(found("OD-2025"), (Ids{rice}));               // the number a validation gave
+  EXPECT_EQ(found("150 000"), (Ids{rice}));               // an amount, with the page's spaces…
+  EXPECT_EQ(found("150\u202f000 FCFA"), (Ids{rice}));   // …its narrow ones and its unit
+  EXPECT_EQ(found("85000"), (Ids{rent}));
+  EXPECT_EQ(found("100%"), (Ids{rent}));                  // "%" is a character, not "anything"
+  EXPECT_EQ(found("Q_3"), (Ids{}));                       // "_" too: not the "-" of Q-3
+  EXPECT_EQ(found("N_12"), (Ids{fuel}));
+  EXPECT_EQ(found("   "), (Ids{rice, rent, fuel}));      // blank searches nothing
+  EXPECT_EQ(found("de", {{"du", "2025-03-02"}}), (Ids{rent}));
+  EXPECT_EQ(found("riz", {{"etat", "brouillard"}}), (Ids{}));
+  EXPECT_EQ(refused(ledger::get_pieces, {{"recherche", std::string(101, 'a')}}),
+            "La recherche du journal est limitée à 100 caractères.");
 }
 
 TEST_P(BothEngines, TheChartIsSeededAndTakesSubAccounts) {

@@ -8,11 +8,11 @@
 
 #include "backup/daily_copy.h"
 #include "fixture.h"
-#include "tests/ledger/on_file.h"
 #include "ledger/anchor.h"
 #include "ledger/chain.h"
 #include "store/record_commands.h"
 #include "store/sqlite/session.h"
+#include "tests/on_file.h"
 
 namespace ledger_test {
 namespace {
@@ -162,7 +162,7 @@ TEST_F(Guards, TamperingAfterDroppingTheGuardsIsFoundByTheCheck) {
     auto opened = store::open_database(copy);
     ASSERT_TRUE(opened.ok()) << opened.error();
     store::DbConnection db(std::move(opened).value());
-    auto answer = on_file(db, ledger::verifier_journal, Json::object());
+    auto answer = test_support::on_file(db, ledger::verifier_journal, Json::object());
     ASSERT_TRUE(answer.ok()) << answer.error();
     const Json check = Json::parse(answer->text);
     EXPECT_FALSE(check["ok"]);
@@ -174,7 +174,9 @@ TEST_F(Guards, TamperingAfterDroppingTheGuardsIsFoundByTheCheck) {
 }
 
 TEST_F(Guards, TheCheckListsEveryUnbalancedPiece) {
-  ASSERT_TRUE(store::add_ecriture(*db_, {std::nullopt, "2025-01-10", "6011", "seule", 100, 0, "F-1"}).ok());
+  ASSERT_TRUE(test_support::on_file(*db_, store::add_ecriture,
+                                    store::Ecriture{std::nullopt, "2025-01-10", "6011", "seule", 100, 0, "F-1"})
+                  .ok());
   const Json check = ok(ledger::verifier_journal, Json::object());
   EXPECT_TRUE(check["ok"]);  // a draft in progress is listed, not an alteration
   EXPECT_EQ(check["pieces_desequilibrees"].dump(),
@@ -301,7 +303,7 @@ TEST_F(Guards, ACutOrRewrittenTailIsFoundByTheCheck) {
       const std::string first = store_test::RawDb(copy).value("SELECT hash FROM pieces WHERE rang = 1");
       store_test::RawDb(copy).exec("UPDATE pieces SET hash = '" + ledger::chain_hash(first, *content) + "' WHERE rang = 2");
     }
-    auto answer = on_file(db, ledger::verifier_journal, Json::object());
+    auto answer = test_support::on_file(db, ledger::verifier_journal, Json::object());
     ASSERT_TRUE(answer.ok()) << answer.error();
     const Json check = Json::parse(answer->text);
     EXPECT_FALSE(check["ok"]);

@@ -52,7 +52,11 @@ constexpr const char* kLinesFold =
 // The balance's rows as {compte: (debit, credit)}.
 std::map<std::string, std::pair<Amount, Amount>> balance_of(const Json& answer) {
   std::map<std::string, std::pair<Amount, Amount>> rows;
-  for (const Json& r : answer["comptes"]) rows[r["compte"]] = {r["debit"].get<Amount>(), r["credit"].get<Amount>()};
+  for (const Json& r : answer["comptes"]) {
+    // An account listed for its opening balance alone has no line here.
+    if (r["debit"] == 0 && r["credit"] == 0) continue;
+    rows[r["compte"]] = {r["debit"].get<Amount>(), r["credit"].get<Amount>()};
+  }
   return rows;
 }
 

@@ -23,6 +23,7 @@
 #include "store/postgres/copy_from_sqlite.h"
 #include "store/record_commands.h"
 #include "tests/ledger/fixture.h"
+#include "tests/on_file.h"
 #include "tests/reports/exemple_fixture.h"
 #include "tests/test_seed.h"
 #include "tests/trade/trade_call.h"
@@ -105,6 +106,37 @@ class Statements : public ledger_test::EngineTest {
   }
 };
 
+// The six columns: a month's balance opens on what its accounts carried
+// since 1 January (as the grand livre opens), adds the month's movements and
+// closes on their sum; an account that only carries a balance is listed;
+// each pair of columns balances.
+TEST_P(Statements, TheBalanceOpensOnTheYearSoFarAndClosesOnOpeningPlusMovements) {
+  validate({enter("2025-01-10", "BQ", "Apport", {{"5211", "", 1000000, 0}, {"1013", "", 0, 1000000}}),
+            enter("2025-01-20", "AC", "Achat", {{"6011", "", 300000, 0}, {"5211", "", 0, 300000}}),
+            enter("2025-02-05", "VT", "Vente", {{"5211", "", 500000, 0}, {"7011", "", 0, 500000}}),
+            enter("2025-02-06", "BQ", "Retrait", {{"5711", "", 200000, 0}, {"5211", "", 0, 200000}})});
+  const Json balance = report(reports::get_balance, {{"du", "2025-02-01"}, {"au", "2025-02-28"}});
+  std::map<std::string, std::vector<std::int64_t>> columns;
+  for (const Json& r : balance["comptes"]) {
+    columns[r["compte"]] = {r["ouverture_debiteur"], r["ouverture_crediteur"], r["debit"], r["credit"],
+                            r["cloture_debiteur"], r["cloture_crediteur"]};
+  }
+  using Columns = std::vector<std::int64_t>;
+  EXPECT_EQ(columns, (std::map<std::string, Columns>{
+                         {"1013", {0, 1000000, 0, 0, 0, 1000000}},
+                         {"5211", {700000, 0, 500000, 200000, 1000000, 0}},
+                         {"5711", {0, 0, 200000, 0, 200000, 0}},
+                         {"6011", {300000, 0, 0, 0, 300000, 0}},
+                         {"7011", {0, 0, 0, 500000, 0, 500000}},
+                     }));
+  const Json& t = balance["totaux"];
+  EXPECT_EQ((Columns{t["ouverture_debiteur"], t["ouverture_crediteur"], t["debit"], t["credit"],
+                     t["cloture_debiteur"], t["cloture_crediteur"]}),
+            (Columns{1000000, 1000000, 700000, 700000, 1500000, 1500000}));
+  const Json ledger = report(reports::get_grand_livre, {{"du", "2025-02-01"}, {"au", "2025-02-28"}, {"compte", "5211"}});
+  EXPECT_EQ(ledger["comptes"][0]["solde_ouverture"], 700000);
+}
+
 TEST_P(Statements, TheExampleToTheFranc) {
   enter_example();
   const Json balance = report(reports::get_balance, kJanuary);
@@ -122,8 +154,11 @@ TEST_P(Statements, TheExampleToTheFranc) {
     EXPECT_EQ(row["solde_crediteur"], std::max<Amount>(-m.solde()->francs(), 0)) << compte;
   }
   EXPECT_EQ(balance["comptes"][0]["intitule"], "Capital souscrit, appelé, versé, non amorti");
+  // A period from 1 January carries nothing in: the closing is the movements' net.
   EXPECT_EQ(balance["totaux"], (Json{{"debit", 41708000}, {"credit", 41708000}, {"solde_debiteur", 24277000},
-                                     {"solde_crediteur", 24277000}}));
+                                     {"solde_crediteur", 24277000}, {"ouverture_debiteur", 0},
+                                     {"ouverture_crediteur", 0}, {"cloture_debiteur", 24277000},
+                                     {"cloture_crediteur", 24277000}}));
   EXPECT_EQ(balance["equilibree"], true);
 
   const Json cr = report(reports::get_compte_resultat, {{"exercice", 2025}});
@@ -347,9 +382,11 @@ TEST_P(Statements, ClosingALossGoesTo139) {
   EXPECT_EQ(report(reports::get_balance, {{"du", "2026-01-01"}, {"au", "2026-01-01"}})["comptes"],
             (Json::array({
                 {{"compte", "139"}, {"intitule", "Résultat net : perte"}, {"debit", 5000}, {"credit", 0},
-                 {"solde_debiteur", 5000}, {"solde_crediteur", 0}},
+                 {"solde_debiteur", 5000}, {"solde_crediteur", 0}, {"ouverture_debiteur", 0},
+                 {"ouverture_crediteur", 0}, {"cloture_debiteur", 5000}, {"cloture_crediteur", 0}},
                 {{"compte", "5211"}, {"intitule", "Banques en monnaie nationale"}, {"debit", 0}, {"credit", 5000},
-                 {"solde_debiteur", 0}, {"solde_crediteur", 5000}},
+                 {"solde_debiteur", 0}, {"solde_crediteur", 5000}, {"ouverture_debiteur", 0},
+                 {"ouverture_crediteur", 0}, {"cloture_debiteur", 0}, {"cloture_crediteur", 5000}},
             })));
 }
 
@@ -422,10 +459,27 @@ TEST_P(Statements, BalanceIsThePlainSumOfTheLines) {
         want[l.compte].first += l.debit;
         want[l.compte].second += l.credit;
       }
+      // What each account carries in: its lines from 1 January of du's year.
+      std::map<std::string, Amount> carried;
+      const std::string year_start = std::string(du).substr(0, 4) + "-01-01";
+      for (const Line& l : lines) {
+        if (l.date < year_start || l.date >= du || (!with_drafts && !l.validated)) continue;
+        carried[l.compte] += l.debit - l.credit;
+      }
       const Json args{{"du", du}, {"au", au}, {"brouillard", with_drafts}};
       const Json balance = report(reports::get_balance, args);
       for (const Json& r : balance["comptes"]) {
-        got[r["compte"]] = {r["debit"].get<Amount>(), r["credit"].get<Amount>()};
+        const std::string compte = r["compte"];
+        const Amount debit = r["debit"], credit = r["credit"];
+        const Amount opened = r["ouverture_debiteur"].get<Amount>() - r["ouverture_crediteur"].get<Amount>();
+        const Amount closed = r["cloture_debiteur"].get<Amount>() - r["cloture_crediteur"].get<Amount>();
+        EXPECT_EQ(opened, carried[compte]) << compte << " " << du;
+        EXPECT_EQ(closed, opened + debit - credit) << compte << " " << du;
+        if (want.count(compte)) {
+          got[compte] = {debit, credit};
+        } else {  // listed for its opening balance alone
+          EXPECT_TRUE(debit == 0 && credit == 0 && opened != 0) << compte << " " << du;
+        }
       }
       EXPECT_EQ(got, want) << du << " " << au << " " << with_drafts;
 
@@ -513,7 +567,9 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
     return answer.ok() ? *answer : Json();
   };
-  ASSERT_TRUE(store::add_article(local, store::Article{std::nullopt, "MAR-A", "Marchandise A", 0, 0, 0, "Marchandises"}).ok());
+  ASSERT_TRUE(test_support::on_file(local, store::add_article,
+                                    store::Article{std::nullopt, "MAR-A", "Marchandise A", 0, 0, 0, "Marchandises"})
+                  .ok());
   const Json achat = trade_call("add_achat_detaille", {{"achat", {{"date", "2025-01-06"}, {"fournisseur", "Diallo"}, {"reference", "F-002"},
       {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 300}, {"prix_unitaire", 10000}}})}}}});
   trade_call("recevoir_achat", {{"id", achat["achat"]["id"]}});

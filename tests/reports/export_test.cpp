@@ -1,5 +1,7 @@
 // exporter_rapport's files from a real books file: the Bilan of the example
 // as PDF (read back with pdftotext) and the balance as CSV (parsed).
+#include "reports/export.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "reports/export.h"
 #include "store/record_commands.h"
 #include "tests/exports/csv_cells.h"
+#include "tests/on_file.h"
 #include "tests/reports/books_fixture.h"
 
 using namespace reports;
@@ -83,9 +85,12 @@ TEST_F(Export, BalanceOfTheExampleAsCsv) {
   EXPECT_EQ(*written, Json(path.string()));
   const auto rows = csv_rows(read_file(path));
   ASSERT_EQ(rows.size(), 1 + 23 + 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"Compte", "Intitulé", "Débit", "Crédit", "Solde débiteur", "Solde créditeur"}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"1013", "Capital souscrit, appelé, versé, non amorti", "0", "10000000", "", "10000000"}));
-  EXPECT_EQ(rows.back(), (std::vector<std::string>{"", "Totaux", "41708000", "41708000", "24277000", "24277000"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Compte", "Intitulé", "Ouverture débit", "Ouverture crédit", "Débit",
+                                                "Crédit", "Clôture débit", "Clôture crédit"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1013", "Capital souscrit, appelé, versé, non amorti", "", "", "0",
+                                                "10000000", "", "10000000"}));
+  EXPECT_EQ(rows.back(),
+            (std::vector<std::string>{"", "Totaux", "0", "0", "41708000", "41708000", "24277000", "24277000"}));
 }
 
 TEST_F(Export, ProvisionalGrandLivreCarriesTheMark) {
@@ -144,8 +149,12 @@ TEST_F(Export, EveryReportCsvNeutralisesTheBooksTextsAndKeepsItsNumbers) {
   for (const std::string& text : kFormulaTexts) lines.push_back({"6055", text.c_str(), 1000, 0});
   lines.push_back({"5711", "Caisse", 0, 6000});
   validate({add("2025-01-15", "OD", "Fournitures", lines)});
-  ASSERT_TRUE(store::add_article(*db_, {std::nullopt, "-5", "@SUM(A1)", 3, 1, 1000, "+33 6"}).ok());
-  ASSERT_TRUE(store::add_achat(*db_, {std::nullopt, "2025-01-20", "=1+1", "-5", 3000, "Payé"}).ok());
+  ASSERT_TRUE(test_support::on_file(*db_, store::add_article,
+                                    store::Article{std::nullopt, "-5", "@SUM(A1)", 3, 1, 1000, "+33 6"})
+                  .ok());
+  ASSERT_TRUE(test_support::on_file(*db_, store::add_achat,
+                                    store::Achat{std::nullopt, "2025-01-20", "=1+1", "-5", 3000, "Payé"})
+                  .ok());
   // Which texts each report carries from the books (the statements' labels
   // are the layout's own).
   const std::pair<const char*, std::vector<std::string>> reports[] = {

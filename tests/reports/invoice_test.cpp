@@ -3,14 +3,16 @@
 // commands, written as PDF and read back with pdftotext (the company's
 // identity at the head, the client's address, the amount's sentence);
 // drafts and missing sales are refused.
+#include "reports/invoice.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "reports/invoice.h"
 #include "store/record_commands.h"
+#include "tests/on_file.h"
 #include "tests/reports/books_fixture.h"
 #include "tests/trade/trade_call.h"
 
@@ -31,7 +33,9 @@ class Invoice : public BooksFixture {
   // The example's goods received, and sale V-001 to Kone as a draft; returns its id.
   std::int64_t draft_sale() {
     for (const auto& [code, nom] : {std::pair{"MAR-A", "Marchandise A"}, std::pair{"MAR-B", "Marchandise « B » & cie"}}) {
-      EXPECT_TRUE(store::add_article(*db_, store::Article{std::nullopt, code, nom, 0, 0, 0, "Marchandises"}).ok());
+      EXPECT_TRUE(test_support::on_file(*db_, store::add_article,
+                                        store::Article{std::nullopt, code, nom, 0, 0, 0, "Marchandises"})
+                      .ok());
     }
     const Json achat = call("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "Diallo"}, {"reference", "F-001"},
         {"lignes", Json::array({{{"article", "MAR-A"}, {"quantite", 300}, {"prix_unitaire", 10000}},
@@ -158,7 +162,9 @@ TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Invoice, ARateWithDecimalsIsPrintedTheFrenchWay) {
-  ASSERT_TRUE(store::add_article(*db_, store::Article{std::nullopt, "S", "Service", 5, 0, 100, "X"}).ok());
+  ASSERT_TRUE(
+      test_support::on_file(*db_, store::add_article, store::Article{std::nullopt, "S", "Service", 5, 0, 100, "X"})
+          .ok());
   const Json sale = call("add_vente", {{"vente", {{"date", "2025-03-01"}, {"client", "Kone"}, {"taux_tva", 19.25},
       {"lignes", Json::array({{{"article", "S"}, {"quantite", 1}, {"prix_unitaire", 1000}}})}}}});
   call("valider_vente", {{"id", sale["vente"]["id"]}});

@@ -10,6 +10,7 @@
 #include "raw_db.h"
 #include "store/record_commands.h"
 #include "temp_dir.h"
+#include "tests/on_file.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int kAddsPerProcess = 1000;
   std::string first_unexpected;
   for (int i = 0; i < kAddsPerProcess; ++i) {
     store::Article article{std::nullopt, prefix + std::to_string(i), "n", i, 0, i * 0.5, "c"};
-    auto added = store::add_article(db, article);
+    auto added = test_support::on_file(db, store::add_article, article);
     if (added.ok()) {
       ++successes;
     } else if (added.error() != "database is locked") {

@@ -18,6 +18,7 @@
 #include "store/postgres/migration.h"
 #include "store/record_commands.h"
 #include "store/sqlite/session.h"
+#include "tests/on_file.h"
 #include "tests/trade/trade_fixture.h"
 
 namespace {
@@ -96,8 +97,13 @@ class CopyToServer : public trade_test::TradeTest {
     ledger_ok(ledger::valider_pieces, {{"ids", {validated}}});
     ledger_ok(ledger::contrepasser_piece, {{"id", validated}, {"date", "2025-02-04"}});
 
-    ASSERT_TRUE(store::add_achat(*db_, {std::nullopt, "2025-02-01", "Sow", "A-77", 1500.25, "En attente"}).ok());
-    ASSERT_TRUE(store::add_ecriture(*db_, {std::nullopt, "2025-02-02", "5711", "Ligne seule", 0.3, 0, "P-LIBRE"}).ok());
+    ASSERT_TRUE(test_support::on_file(*db_, store::add_achat,
+                                      store::Achat{std::nullopt, "2025-02-01", "Sow", "A-77", 1500.25, "En attente"})
+                    .ok());
+    ASSERT_TRUE(
+        test_support::on_file(*db_, store::add_ecriture,
+                              store::Ecriture{std::nullopt, "2025-02-02", "5711", "Ligne seule", 0.3, 0, "P-LIBRE"})
+            .ok());
     raw().exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2023, '2024-01-15T10:00:00Z');"
                "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (2023, -125000, NULL)");
     raw().exec("INSERT INTO entreprise (id, raison_sociale, forme_juridique, premier_exercice, logo_type, logo) "

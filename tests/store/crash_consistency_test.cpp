@@ -15,6 +15,7 @@
 #include "raw_db.h"
 #include "store/record_commands.h"
 #include "temp_dir.h"
+#include "tests/on_file.h"
 #include "tests/test_seed.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr int kTrials = 40;
   store::DbConnection db(std::move(connection).value());
   for (int i = 0;; ++i) {
     store::Article article{std::nullopt, "t" + std::to_string(trial) + "-" + std::to_string(i), "n", i, 0, 1.5, "c"};
-    if (!store::add_article(db, article).ok()) _exit(4);
+    if (!test_support::on_file(db, store::add_article, article).ok()) _exit(4);
     write_all(ack_fd, std::to_string(i) + "\n");
   }
 }
@@ -57,7 +58,7 @@ TEST(CrashConsistency, KilledWriterLosesNoAcknowledgedAdd) {
     auto reopened = store::open_database(path);
     ASSERT_TRUE(reopened.ok()) << reopened.error();
     store::DbConnection db(std::move(reopened).value());
-    auto articles = store::get_articles(db);
+    auto articles = test_support::on_file(db, store::get_articles);
     ASSERT_TRUE(articles.ok()) << articles.error();
 
     RawDb raw(path);

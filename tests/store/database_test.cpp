@@ -12,6 +12,7 @@
 #include "raw_db.h"
 #include "store/record_commands.h"
 #include "temp_dir.h"
+#include "tests/on_file.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(OpenDatabase, ReopeningKeepsRowsAndLeavesAnAlteredTableAlone) {
     store::DbConnection db(std::move(connection).value());
     store::Article article;
     article.code = "A-1";
-    ASSERT_TRUE(store::add_article(db, article).ok());
+    ASSERT_TRUE(test_support::on_file(db, store::add_article, article).ok());
   }
   const char* kAltered = "CREATE TABLE achats (id INTEGER PRIMARY KEY, libre TEXT)";
   {

@@ -12,6 +12,7 @@
 #include "store/record_commands.h"
 #include "store/schema.h"
 #include "temp_dir.h"
+#include "tests/on_file.h"
 
 namespace {
 
@@ -69,10 +70,11 @@ TEST(Migration, AFileOfTheFirstVersionKeepsEveryRowAndItsTableTexts) {
 
   // The six record commands read the migrated file as before.
   store::DbConnection db(std::move(connection).value());
-  EXPECT_EQ(store::get_ecritures_json(db).value().text,
-            R"([{"id":1,"date":"2024-01-15","compte":"601","libelle":"Achat","debit":125.5,"credit":0.0,"piece":"F-12"},)"
-            R"({"id":2,"date":"2024-01-15","compte":"401","libelle":"Achat","debit":0.0,"credit":125.5,"piece":"F-12"},)"
-            R"({"id":3,"date":"2024-01-16","compte":"521","libelle":"Dépôt","debit":1000.0,"credit":0.0,"piece":"B-1"}])");
+  EXPECT_EQ(
+      test_support::on_file(db, store::get_ecritures_json).value().text,
+      R"([{"id":1,"date":"2024-01-15","compte":"601","libelle":"Achat","debit":125.5,"credit":0.0,"piece":"F-12"},)"
+      R"({"id":2,"date":"2024-01-15","compte":"401","libelle":"Achat","debit":0.0,"credit":125.5,"piece":"F-12"},)"
+      R"({"id":3,"date":"2024-01-16","compte":"521","libelle":"Dépôt","debit":1000.0,"credit":0.0,"piece":"B-1"}])");
 }
 
 TEST(Migration, OpeningAgainRunsNoStepTwice) {

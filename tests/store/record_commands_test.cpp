@@ -22,6 +22,7 @@
 #include "store/open_books.h"
 #include "store/postgres/session.h"
 #include "temp_dir.h"
+#include "tests/on_file.h"
 
 namespace {
 
@@ -318,6 +319,17 @@ TEST_P(RecordCommands, LinesOpenTheirDraftAndTheGuardsRefuseWithTheSameSentences
   EXPECT_EQ(raw_value("SELECT count(*) || ' ' || min(cle) || ' ' || min(journal) || ' ' || min(etat) FROM pieces"),
             "1 F-12 OD brouillard");
 
+  // Every line of a voucher bears its date: one of another date is refused
+  // and nothing of it is stored.
+  auto other_day = second;
+  other_day.date = "2024-01-16";
+  auto mixed = add(other_day);
+  ASSERT_FALSE(mixed.ok());
+  EXPECT_EQ(mixed.error(),
+            "La pièce « F-12 » est datée du 15/01/2024 : toutes ses lignes portent cette date (ligne du 16/01/2024 "
+            "refusée).");
+  EXPECT_EQ(ecritures().value().size(), 2u);
+
   auto reserved = ecriture();
   reserved.piece = "AC-2024-0001";
   auto refused = add(reserved);
@@ -436,16 +448,22 @@ TEST_F(RecordCommandsOnFile, ValuesWrittenOutsideTheProgramFailTheWholeList) {
     TempDir dir;
     const std::string path = dir.file("tamarel.db");
     store::DbConnection db(store::open_database(path).value());
-    ASSERT_TRUE(store::add_article(db, article("A-1")).ok());
-    ASSERT_TRUE(store::add_achat(db, achat("r1")).ok());
-    ASSERT_TRUE(store::add_ecriture(db, ecriture()).ok());
+    ASSERT_TRUE(test_support::on_file(db, store::add_article, article("A-1")).ok());
+    ASSERT_TRUE(test_support::on_file(db, store::add_achat, achat("r1")).ok());
+    ASSERT_TRUE(test_support::on_file(db, store::add_ecriture, ecriture()).ok());
     RawDb(path).exec(c.setup);
 
     std::string error;
     std::string json_error;
-    if (c.table == 0) error = store::get_articles(db).error(), json_error = store::get_articles_json(db).error();
-    if (c.table == 1) error = store::get_achats(db).error(), json_error = store::get_achats_json(db).error();
-    if (c.table == 2) error = store::get_ecritures(db).error(), json_error = store::get_ecritures_json(db).error();
+    if (c.table == 0)
+      error = test_support::on_file(db, store::get_articles).error(),
+      json_error = test_support::on_file(db, store::get_articles_json).error();
+    if (c.table == 1)
+      error = test_support::on_file(db, store::get_achats).error(),
+      json_error = test_support::on_file(db, store::get_achats_json).error();
+    if (c.table == 2)
+      error = test_support::on_file(db, store::get_ecritures).error(),
+      json_error = test_support::on_file(db, store::get_ecritures_json).error();
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(json_error, c.error) << c.name;
     EXPECT_EQ(RawDb(path).value("SELECT count(*) FROM articles"), c.table == 0 ? "2" : "1") << c.name;
@@ -453,21 +471,22 @@ TEST_F(RecordCommandsOnFile, ValuesWrittenOutsideTheProgramFailTheWholeList) {
 
   // NULL needs a table without NOT NULL, as an external tool could make.
   RawDb(path_).exec(std::string(kLooseArticles) + "INSERT INTO articles VALUES (2, 'B', NULL, 1, 1, 1.0, 'c')");
-  EXPECT_EQ(store::get_articles(*db_).error(), "Invalid column type Null at index: 2, name: nom");
+  EXPECT_EQ(test_support::on_file(*db_, store::get_articles).error(),
+            "Invalid column type Null at index: 2, name: nom");
   // A failed list leaves the connection free for the next command.
-  EXPECT_TRUE(store::add_achat(*db_, achat("after")).ok());
+  EXPECT_TRUE(test_support::on_file(*db_, store::add_achat, achat("after")).ok());
 }
 
 TEST_F(RecordCommandsOnFile, NullIdAndIntegerAmountsAreRead) {
   RawDb(path_).exec(
       "DROP TABLE achats; CREATE TABLE achats (id, date, fournisseur, reference, montant, statut);"
       "INSERT INTO achats VALUES (NULL, 'd', 'f', 'r', 42, 's');");
-  auto listed = store::get_achats(*db_);
+  auto listed = test_support::on_file(*db_, store::get_achats);
   ASSERT_TRUE(listed.ok()) << listed.error();
   const std::string expected =
       R"({"id":null,"date":"d","fournisseur":"f","reference":"r","montant":42.0,"statut":"s"})";
   EXPECT_EQ(store::to_json(listed->at(0)).dump(), expected);
-  EXPECT_EQ(store::get_achats_json(*db_).value().text, "[" + expected + "]");
+  EXPECT_EQ(test_support::on_file(*db_, store::get_achats_json).value().text, "[" + expected + "]");
 }
 
 // Another connection holding the file: the add waits (busy timeout) and
@@ -481,19 +500,19 @@ TEST_F(RecordCommandsOnFile, AddWaitsForAnotherConnectionsLock) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       holder.exec("COMMIT");
     });
-    auto added = store::add_article(*db_, article("waited"));
+    auto added = test_support::on_file(*db_, store::add_article, article("waited"));
     release.join();
     EXPECT_TRUE(added.ok()) << added.error();
   }
   {
     RawDb holder(path_);
     holder.exec("BEGIN EXCLUSIVE");
-    auto refused = store::add_article(*db_, article("refused"));
+    auto refused = test_support::on_file(*db_, store::add_article, article("refused"));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "database is locked");
     holder.exec("COMMIT");
   }
-  auto listed = store::get_articles(*db_).value();
+  auto listed = test_support::on_file(*db_, store::get_articles).value();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].code, "waited");
 }

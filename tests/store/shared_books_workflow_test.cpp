@@ -20,6 +20,7 @@
 #include "store/migration.h"
 #include "store/postgres/connection.h"
 #include "store/record_commands.h"
+#include "tests/on_file.h"
 #include "tests/store/server_database.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(SharedBooksWorkflow, CopyFillsAnEmptyServerOnceAndRefusesTheSecondTime) {
   store::Article article;
   article.code = "RIZ-25";
   article.nom = "Riz 25 kg";
-  ASSERT_TRUE(store::add_article(*db_, article).ok());
+  ASSERT_TRUE(test_support::on_file(*db_, store::add_article, article).ok());
   auto first = store::copy_to_server(*books_, server(database_));
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_NE(first->find("copiées sur le serveur"), std::string::npos);

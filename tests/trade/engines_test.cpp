@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ledger/anchor.h"
+#include "ledger/closing.h"
 #include "tests/trade/trade_engine_fixture.h"
+#include "trade/unfinished_documents.h"
 
 namespace {
 
@@ -197,6 +199,34 @@ TEST_P(TradeEngines, TheAnchorFollowsTheVouchersTradeSeals) {
   ASSERT_TRUE(anchor.ok() && *anchor) << (anchor ? "no anchor" : anchor.error());
   EXPECT_EQ((*anchor)->rang, 2);
   EXPECT_EQ((*anchor)->hash, raw_value("SELECT hash FROM pieces WHERE rang = 2"));
+}
+
+// A year with a purchase still on order or a sale still a draft cannot be
+// closed (none of them could be finished once it is); documents of the next
+// year do not count.
+TEST_P(TradeEngines, AYearClosesOnlyOnceItsPurchasesAndSalesAreFinished) {
+  const auto a = article("ART-1", "Article", 5, 100);
+  const auto order = [&](const std::string& date, const std::string& reference) -> std::int64_t {
+    return ok("add_achat_detaille", {{"achat", {{"date", date}, {"fournisseur", "F"}, {"reference", reference},
+                                                {"lignes", lines(a, 2, 100)}}}})["achat"]["id"];
+  };
+  const auto close = [&] {
+    return ledger::cloturer_exercice(session(), {{"exercice", 2025}}, trade::unfinished_documents_refusal);
+  };
+  const std::int64_t dropped = order("2025-03-01", "R1");
+  const std::int64_t awaited = order("2025-05-01", "R2");
+  order("2026-01-05", "R3");
+  const std::int64_t vente = ok("add_vente", {{"vente", {{"date", "2025-04-01"}, {"client", "C"},
+                                                         {"lignes", lines(a, 1, 300)}}}})["vente"]["id"];
+  const std::string tail = " : réceptionnez ou annulez ses achats, validez ses ventes avant la clôture.";
+  EXPECT_EQ(close().error(), "L'exercice 2025 a encore 2 achats non réceptionnés et 1 vente en brouillon" + tail);
+  ok("annuler_achat", {{"id", dropped}});
+  ok("recevoir_achat", {{"id", awaited}});
+  EXPECT_EQ(close().error(), "L'exercice 2025 a encore 1 vente en brouillon" + tail);
+  EXPECT_EQ(raw_value("SELECT COUNT(*) FROM exercices_clos"), "0");
+  ok("valider_vente", {{"id", vente}});
+  ASSERT_TRUE(close().ok());
+  EXPECT_EQ(raw_value("SELECT annee FROM exercices_clos"), "2025");
 }
 
 TRADE_ON_BOTH_ENGINES(TradeEngines);

@@ -7,9 +7,10 @@
 
 #include <random>
 
+#include "tests/on_file.h"
+#include "tests/test_seed.h"
 #include "trade/stock.h"
 #include "trade_fixture.h"
-#include "tests/test_seed.h"
 
 namespace {
 
@@ -131,7 +132,9 @@ TEST_F(StockInvariants, OpeningMovementsCarryTheQuantitiesTypedBefore) {
   EXPECT_EQ(check.value("SELECT group_concat(article || ':' || sens || ':' || quantite || ':' || cmup_apres || ':' || motif) FROM mouvements"),
             "1:entree:150:500:Stock initial,3:sortie:3:100:Stock initial");
   // add_article, unchanged, now opens its article's movements too.
-  ASSERT_TRUE(store::add_article(db, store::Article{std::nullopt, "ART-004", "Agrafeuse", 15, 25, 2500, "A"}).ok());
+  ASSERT_TRUE(test_support::on_file(db, store::add_article,
+                                    store::Article{std::nullopt, "ART-004", "Agrafeuse", 15, 25, 2500, "A"})
+                  .ok());
   EXPECT_EQ(check.value("SELECT quantite FROM articles WHERE code = 'ART-004'"), "15");
   EXPECT_EQ(check.value("SELECT sens || ':' || quantite || ':' || cout_unitaire FROM mouvements WHERE article = 4"), "entree:15:2500");
   auto lock = db.lock();

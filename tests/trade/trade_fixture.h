@@ -12,6 +12,7 @@
 
 #include "store/database.h"
 #include "store/record_commands.h"
+#include "tests/on_file.h"
 #include "tests/store/raw_db.h"
 #include "tests/store/temp_dir.h"
 #include "tests/trade/trade_call.h"
@@ -44,7 +45,7 @@ class TradeTest : public ::testing::Test {
   // Adds an article through add_article; returns its id.
   std::int64_t article(const std::string& code, const std::string& nom, int quantite = 0, double prix = 0) {
     store::Article a{std::nullopt, code, nom, quantite, 0, prix, "Marchandises"};
-    EXPECT_TRUE(store::add_article(*db_, a).ok());
+    EXPECT_TRUE(test_support::on_file(*db_, store::add_article, a).ok());
     return std::stoll(raw().value("SELECT id FROM articles WHERE code = '" + code + "'"));
   }
 

@@ -4,6 +4,7 @@
 // 21 800 000, résultat net 1 700 000, Bilan 17 500 000).
 import assert from 'node:assert/strict';
 
+import { By } from 'selenium-webdriver';
 import { invoke } from './app.mjs';
 
 const line = (compte, debit, credit) => ({ compte, libelle: '', debit, credit });
@@ -27,4 +28,20 @@ export async function enterBooks(driver) {
   }
   assert.ok((await invoke(driver, 'valider_pieces', { ids })).ok);
   assert.ok((await invoke(driver, 'add_piece', { piece: { reference: '', ...DRAFT } })).ok);
+}
+
+/**
+ * On the Rapports list: draws the reports for April 2026, the month of these
+ * books, through the free period (the months offered follow today's date).
+ */
+export async function chooseApril(driver) {
+  await driver.findElement(By.xpath("//div[contains(@class,'filters-grid')]//option[.='Période libre']")).click();
+  for (const [id, day] of [['report-du', '2026-04-01'], ['report-au', '2026-04-30']]) {
+    await driver.executeScript((id, day) => {
+      const input = document.getElementById(id);
+      input.value = day;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    }, id, day);
+  }
+  await driver.findElement(By.xpath("//button[normalize-space(.)='Appliquer']")).click();
 }

@@ -1,8 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { invokeCommand } from '../bridge/ipc.js';
 import { createFakeCore } from '../test/fakeCore.js';
 import { App } from './App.jsx';
+import { NO_SESSION } from './ProfileMenu.jsx';
+import { isoDay } from '../format/format.js';
+import { announceUpdate, forgetUpdate, onShowUpdateAsked } from '../update/availableUpdate.js';
 
 vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: vi.fn(() => 1) }));
 
@@ -133,44 +136,148 @@ describe('navigation', () => {
     fireEvent.click(sidebar().getByText('Stock'));
     expect(document.querySelector('.modal')).toBeNull();
   });
+
+  it('opens another page at its top', () => {
+    const scrolled = vi.fn();
+    HTMLElement.prototype.scrollTo = scrolled;  // jsdom lays nothing out, so it has none
+    renderAt('/stock');
+    scrolled.mockClear();
+    fireEvent.click(sidebar().getByText('Achats'));
+    expect(scrolled).toHaveBeenCalledWith(0, 0);
+    expect(scrolled.mock.contexts[0]).toBe(main());
+    delete HTMLElement.prototype.scrollTo;
+  });
 });
 
 describe('header', () => {
   const button = (title) => screen.getByTitle(title);
 
-  it('shows the title, the theme, notifications and profile buttons and the badge "3"', () => {
-    renderAt('/');
-    expect(document.querySelector('.app-header .header-title h2').textContent).toBe('Tamarel');
-    const actions = document.querySelector('.header-actions');
-    expect([...actions.children].map((e) => e.className)).toEqual(['header-icon', 'header-icon-wrapper', 'header-icon-wrapper']);
-    expect(button('Profil').className).toBe('header-icon profile-icon');
-    expect(document.querySelector('.notification-badge').textContent).toBe('3');
-    fireEvent.click(button('Notifications'));
-    expect(document.querySelector('.notification-badge').textContent).toBe('3');
-  });
-
-  it('shows the three notifications in order', () => {
-    renderAt('/');
-    fireEvent.click(button('Notifications'));
-    const menu = document.querySelector('.header-icon-wrapper .dropdown-menu.notifications-menu');
-    expect(menu.querySelector('.dropdown-header h4').textContent).toBe('Notifications');
-    const items = [...menu.querySelectorAll('.dropdown-content .notification-item')].map((item) => [
+  // The core of the page tests, with the notifications and the copies given.
+  const coreWith = ({ notifications = [], copies = [{ nom: `tamarel-${isoDay()}.db` }] } = {}) => {
+    const core = createFakeCore();
+    invokeCommand.mockClear();
+    invokeCommand.mockImplementation((cmd, args) => {
+      if (cmd === 'notifications') return Promise.resolve(notifications);
+      if (cmd === 'lister_sauvegardes') return copies ? Promise.resolve(copies) : Promise.reject('Refusé');
+      return core.invoke(cmd, args);
+    });
+  };
+  const WAITING = [
+    { genre: 'brouillards', nombre: 2 },
+    { genre: 'stock_bas', nombre: 1 },
+    { genre: 'exercice_a_cloturer', annee: 2025 },
+  ];
+  const badge = () => document.querySelector('.notification-badge')?.textContent ?? null;
+  const menuItems = (root = document.querySelector('.notifications-menu')) =>
+    [...root.querySelectorAll('.notification-item')].map((item) => [
       item.querySelector('.notification-icon').className,
       item.querySelector('.notification-icon').textContent,
       item.querySelector('.notification-title').textContent,
       item.querySelector('.notification-desc').textContent,
       item.querySelector('.notification-time').textContent,
     ]);
-    expect(items).toEqual([
-      ['notification-icon alert', '\u26A0\uFE0F', 'Stock faible', '5 articles sous le seuil minimum', 'Il y a 2h'],
-      ['notification-icon success', '\u2713', 'Achat validé', 'Commande #ACH-2024-001 approuvée', 'Il y a 5h'],
-      ['notification-icon info', '\u2139\uFE0F', 'Rapport disponible', 'Rapport mensuel généré', 'Hier'],
-    ]);
-    const footer = menu.querySelector('.dropdown-footer a.dropdown-link');
-    expect([footer.textContent, footer.getAttribute('href')]).toEqual(['Voir toutes les notifications', '#']);
+
+  it('shows the title, the theme, notifications and profile buttons; the badge counts what waits', async () => {
+    coreWith({ notifications: WAITING });
+    renderAt('/');
+    expect(document.querySelector('.app-header .header-title h2').textContent).toBe('Tamarel');
+    const actions = document.querySelector('.header-actions');
+    expect([...actions.children].map((e) => e.className)).toEqual(['header-icon', 'header-icon-wrapper', 'header-icon-wrapper']);
+    expect(button('Profil').className).toBe('header-icon profile-icon');
+    await waitFor(() => expect(badge()).toBe('3'));
+    fireEvent.click(button('Notifications'));
+    expect(badge()).toBe('3');
   });
 
-  it('shows the profile entries', () => {
+  it('shows no badge when nothing waits, and says so in the menu', async () => {
+    coreWith();
+    renderAt('/');
+    await waitFor(() => expect(invokeCommand).toHaveBeenCalledWith('lister_sauvegardes'));
+    fireEvent.click(button('Notifications'));
+    await waitFor(() => expect(invokeCommand.mock.calls.filter(([cmd]) => cmd === 'notifications')).toHaveLength(2));
+    expect(badge()).toBeNull();
+    const menu = document.querySelector('.header-icon-wrapper .dropdown-menu.notifications-menu');
+    expect(menu.querySelector('.dropdown-header h4').textContent).toBe('Notifications');
+    expect(menuItems()).toEqual([]);
+    expect(menu.querySelector('.notification-none').textContent).toBe("Aucune notification : rien n'attend votre action.");
+  });
+
+  it('lists the first notifications; each goes where the user acts', async () => {
+    coreWith({ notifications: WAITING, copies: [] });
+    renderAt('/');
+    await waitFor(() => expect(badge()).toBe('4'));
+    fireEvent.click(button('Notifications'));
+    expect(menuItems()).toEqual([
+      ['notification-icon info', '\u2139\uFE0F', 'Brouillons à valider', '2 pièces en attente de validation', 'Comptabilité'],
+      ['notification-icon alert', '\u26A0\uFE0F', 'Stock faible', '1 article sous le seuil minimum', 'Stock'],
+      ['notification-icon alert', '\u26A0\uFE0F', 'Sauvegarde à faire', 'Aucune sauvegarde pour le moment', 'Paramètres'],
+    ]);
+    const footer = document.querySelector('.notifications-menu .dropdown-footer a.dropdown-link');
+    expect([footer.textContent, footer.getAttribute('href')]).toEqual(['Voir toutes les notifications', '#']);
+
+    fireEvent.click(screen.getByText('Brouillons à valider'));
+    expect(window.location.pathname).toBe('/comptabilite');
+    expect(document.querySelector('.notifications-menu')).toBeNull();
+    expect(screen.getByRole('tab', { selected: true }).id).toBe('tab-brouillard');
+
+    fireEvent.click(button('Notifications'));
+    fireEvent.click(screen.getByText('Stock faible'));
+    expect(pageTitle()).toBe('Gestion du stock');
+
+    fireEvent.click(button('Notifications'));
+    fireEvent.click(screen.getByText('Sauvegarde à faire'));
+    expect(screen.getByRole('dialog', { name: 'Paramètres' })).not.toBeNull();
+  });
+
+  it('"Voir toutes les notifications" opens the whole list, which leads on too', async () => {
+    coreWith({ notifications: WAITING, copies: [] });
+    renderAt('/stock');
+    await waitFor(() => expect(badge()).toBe('4'));
+    fireEvent.click(button('Notifications'));
+    fireEvent.click(screen.getByText('Voir toutes les notifications'));
+    expect(document.querySelector('.notifications-menu')).toBeNull();
+    const dialog = screen.getByRole('dialog', { name: 'Notifications' });
+    expect(menuItems(dialog).map((item) => item[2])).toEqual([
+      'Brouillons à valider', 'Stock faible', 'Sauvegarde à faire', 'Exercice 2025 à clôturer',
+    ]);
+    fireEvent.click(within(dialog).getByText('Exercice 2025 à clôturer'));
+    expect(pageTitle()).toBe('Rapports et états financiers');
+    expect(screen.queryByRole('dialog', { name: 'Notifications' })).toBeNull();
+  });
+
+  it('lists an update the core announced; its entry shows the update card again', async () => {
+    coreWith();
+    const asked = vi.fn();
+    const stop = onShowUpdateAsked(asked);
+    renderAt('/');
+    act(() => announceUpdate({ version: '1.2.0', notes: '' }));
+    await waitFor(() => expect(badge()).toBe('1'));
+    fireEvent.click(button('Notifications'));
+    fireEvent.click(screen.getByText('Mise à jour disponible'));
+    expect(asked).toHaveBeenCalledTimes(1);
+    stop();
+    forgetUpdate();
+  });
+
+  it('reads the notifications again on each page shown, each opening and the window focused again', async () => {
+    coreWith();
+    renderAt('/');
+    const reads = () => invokeCommand.mock.calls.filter(([cmd]) => cmd === 'notifications').length;
+    await waitFor(() => expect(reads()).toBe(1));
+    coreWith({ notifications: WAITING });
+    fireEvent.click(sidebar().getByText('Achats'));
+    await waitFor(() => expect(badge()).toBe('3'));
+    expect(reads()).toBe(1);
+    fireEvent.click(button('Notifications'));
+    await waitFor(() => expect(reads()).toBe(2));
+    fireEvent.click(button('Notifications'));
+    expect(reads()).toBe(2);
+    fireEvent.focus(window);
+    await waitFor(() => expect(reads()).toBe(3));
+  });
+
+  it('the profile entries open the settings; "Déconnexion" says how to leave', () => {
+    coreWith();
     renderAt('/');
     fireEvent.click(button('Profil'));
     const menu = document.querySelector('.dropdown-menu.profile-menu');
@@ -180,6 +287,18 @@ describe('header', () => {
       .toEqual([['Mon profil', '#'], ['Paramètres', '#'], ['Préférences', '#']]);
     const logout = menu.querySelector('.dropdown-footer a');
     expect([logout.className, logout.textContent]).toEqual(['dropdown-link danger', 'Déconnexion']);
+    fireEvent.click(logout);
+    expect(screen.getByRole('status').textContent).toBe(NO_SESSION);
+    fireEvent.click(button('Profil'));
+
+    for (const entry of ['Mon profil', 'Paramètres', 'Préférences']) {
+      fireEvent.click(button('Profil'));
+      fireEvent.click(screen.getByText(entry));
+      expect(document.querySelector('.profile-menu')).toBeNull();
+      const settings = screen.getByRole('dialog', { name: 'Paramètres' });
+      fireEvent.click(within(settings).getByText('Fermer'));
+      expect(screen.queryByRole('dialog', { name: 'Paramètres' })).toBeNull();
+    }
   });
 
   it('keeps both drop-downs open together, across pages, until their own button', () => {

@@ -1,32 +1,32 @@
-// The notifications drop-down: fixed entries, no source of notifications exists.
+import { NotificationItem } from './NotificationItem.jsx';
 
-const NOTIFICATIONS = [
-  { kind: 'alert', symbol: '\u26A0\uFE0F', title: 'Stock faible', desc: '5 articles sous le seuil minimum', time: 'Il y a 2h' },
-  { kind: 'success', symbol: '\u2713', title: 'Achat validé', desc: 'Commande #ACH-2024-001 approuvée', time: 'Il y a 5h' },
-  { kind: 'info', symbol: '\u2139\uFE0F', title: 'Rapport disponible', desc: 'Rapport mensuel généré', time: 'Hier' },
-];
+// The drop-down shows this many entries; "Voir toutes les notifications"
+// opens the whole list.
+export const MENU_ENTRIES = 3;
 
-/** Renders the open notifications drop-down. */
-export function NotificationsMenu() {
+/**
+ * Renders the open notifications drop-down: the first entries of
+ * `entries`, each leading where the user acts (`onChoose(entry)`), and
+ * the link to the whole list (`onShowAll`).
+ */
+export function NotificationsMenu({ entries, onChoose, onShowAll }) {
+  const showAll = (event) => {
+    event.preventDefault();
+    onShowAll?.();
+  };
   return (
     <div class="dropdown-menu notifications-menu">
       <div class="dropdown-header">
         <h4>Notifications</h4>
       </div>
       <div class="dropdown-content">
-        {NOTIFICATIONS.map((n) => (
-          <div class="notification-item" key={n.title}>
-            <div class={`notification-icon ${n.kind}`}>{n.symbol}</div>
-            <div class="notification-text">
-              <p class="notification-title">{n.title}</p>
-              <p class="notification-desc">{n.desc}</p>
-              <span class="notification-time">{n.time}</span>
-            </div>
-          </div>
+        {entries.slice(0, MENU_ENTRIES).map((entry) => (
+          <NotificationItem key={entry.id} entry={entry} onChoose={onChoose} />
         ))}
+        {entries.length === 0 && <p class="notification-none">Aucune notification : rien n'attend votre action.</p>}
       </div>
       <div class="dropdown-footer">
-        <a href="#" class="dropdown-link">Voir toutes les notifications</a>
+        <a href="#" class="dropdown-link" onClick={showAll}>Voir toutes les notifications</a>
       </div>
     </div>
   );

@@ -1,18 +1,30 @@
+import { useState } from 'preact/hooks';
 import { Bell, Package, User } from 'lucide-preact';
 
-// The profile drop-down: fixed entries; "Paramètres" opens the settings
-// dialog, the others lead nowhere (no users exist).
+// The profile drop-down. There is one user and no sign-in: "Mon profil"
+// opens the settings on the company's identity, "Paramètres" and
+// "Préférences" open the settings, and "Déconnexion" says how to leave.
 const ENTRIES = [
-  { Icon: User, text: 'Mon profil' },
-  { Icon: Package, text: 'Paramètres', opensSettings: true },
-  { Icon: Bell, text: 'Préférences' },
+  { Icon: User, text: 'Mon profil', section: 'identite' },
+  { Icon: Package, text: 'Paramètres', section: null },
+  { Icon: Bell, text: 'Préférences', section: null },
 ];
 
-/** Renders the open profile drop-down; `onOpenSettings` runs for "Paramètres". */
+export const NO_SESSION = "Tamarel n'a pas de comptes d'utilisateur : fermez la fenêtre pour quitter.";
+
+/**
+ * Renders the open profile drop-down; `onOpenSettings(section)` runs for
+ * the entries (section "identite" or null for the whole settings).
+ */
 export function ProfileMenu({ onOpenSettings }) {
-  const open = (event) => {
+  const [leaving, setLeaving] = useState(false);
+  const open = (section) => (event) => {
     event.preventDefault();
-    onOpenSettings?.();
+    onOpenSettings?.(section);
+  };
+  const logout = (event) => {
+    event.preventDefault();
+    setLeaving(true);
   };
   return (
     <div class="dropdown-menu profile-menu">
@@ -26,15 +38,16 @@ export function ProfileMenu({ onOpenSettings }) {
         </div>
       </div>
       <div class="dropdown-content">
-        {ENTRIES.map(({ Icon, text, opensSettings }) => (
-          <a href="#" class="dropdown-item" key={text} onClick={opensSettings ? open : undefined}>
+        {ENTRIES.map(({ Icon, text, section }) => (
+          <a href="#" class="dropdown-item" key={text} onClick={open(section)}>
             <Icon size={16} />
             <span>{text}</span>
           </a>
         ))}
       </div>
       <div class="dropdown-footer">
-        <a href="#" class="dropdown-link danger">Déconnexion</a>
+        <a href="#" class="dropdown-link danger" onClick={logout}>Déconnexion</a>
+        {leaving && <p class="profile-leave" role="status">{NO_SESSION}</p>}
       </div>
     </div>
   );

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
+import { Dialog } from '../dialog/Dialog.jsx';
 import { BackupList } from './BackupList.jsx';
 import { SharedBaseDialog } from './SharedBaseDialog.jsx';
 import { FileMessage } from '../files/FileMessage.jsx';
@@ -37,8 +38,8 @@ export function SettingsDialog({ onClose, section = null }) {
   };
 
   return (
-    <div class="modal-overlay" onClick={onClose}>
-      <div class="modal settings-dialog" role="dialog" aria-label="Paramètres" onClick={(event) => event.stopPropagation()}>
+    <>
+      <Dialog className="modal settings-dialog" label="Paramètres" onClose={onClose}>
         <h3>Paramètres</h3>
         <IdentitySection focus={section === 'identite'} />
         <h4 class="settings-section-title">Sauvegarde des données</h4>
@@ -68,8 +69,8 @@ export function SettingsDialog({ onClose, section = null }) {
         <div class="modal-actions">
           <button type="button" class="btn" onClick={onClose}>Fermer</button>
         </div>
-      </div>
+      </Dialog>
       {sharedOpen && <SharedBaseDialog onClose={() => setSharedOpen(false)} />}
-    </div>
+    </>
   );
 }

@@ -1,5 +1,6 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
+import { Dialog } from '../dialog/Dialog.jsx';
 import { FileMessage } from '../files/FileMessage.jsx';
 import {
   COPY_CONFIRMATION, UNVERIFIED_WARNING, activeLabel, checkForm, formFromActive, securityLabel, serverArgs,
@@ -34,12 +35,16 @@ export function SharedBaseDialog({ onClose }) {
     }, () => setActive({ moteur: 'local' }));
   }, []);
 
+  // One command at a time, even on a double click made before the page redraws.
+  const underWay = useRef(false);
   const run = async (command, withFields = true) => {
+    if (underWay.current) return;
     setConfirmingCopy(false);
     if (withFields) {
       const problem = checkForm(form);
       if (problem) return setMessage({ ok: false, text: problem });
     }
+    underWay.current = true;
     setBusy(true);
     setMessage(null);
     try {
@@ -48,6 +53,7 @@ export function SharedBaseDialog({ onClose }) {
     } catch (error) {
       setMessage({ ok: false, text: String(error) });
     } finally {
+      underWay.current = false;
       setBusy(false);
     }
   };
@@ -58,9 +64,7 @@ export function SharedBaseDialog({ onClose }) {
   });
 
   return (
-    <div class="modal-overlay" onClick={(event) => { event.stopPropagation(); onClose(); }}>
-      <div class="modal shared-base-dialog" role="dialog" aria-label="Base de données partagée"
-        onClick={(event) => event.stopPropagation()}>
+    <Dialog className="modal shared-base-dialog" label="Base de données partagée" onClose={onClose}>
         <h3>Base de données partagée</h3>
         <p class="settings-hint">Base utilisée : <strong>{activeLabel(active)}</strong></p>
         {active?.securite && <p class="settings-hint">Sécurité : {active.securite}</p>}
@@ -111,7 +115,6 @@ export function SharedBaseDialog({ onClose }) {
         <div class="modal-actions">
           <button type="button" class="btn" onClick={onClose}>Fermer</button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -6,7 +6,7 @@ export const PAGE_SIZE = 50;
 
 /** The filters as the page opens: the whole journal. */
 export function emptyFilters() {
-  return { du: '', au: '', journal: '', compte: '' };
+  return { du: '', au: '', journal: '', compte: '', recherche: '' };
 }
 
 /**
@@ -14,6 +14,8 @@ export function emptyFilters() {
  * without the cursor) or { error } in French. Empty fields do not filter: an
  * empty "Du" or "Au" is left out, and the core leaves that end of the period
  * open (so lines of the old journal whose date is free text still show).
+ * "Rechercher" finds a text in the numbers, labels and references, or an
+ * amount however it is typed ("150 000").
  */
 export function filtersToQuery(filters) {
   const query = { limite: PAGE_SIZE };
@@ -31,6 +33,9 @@ export function filtersToQuery(filters) {
     if (!/^\d+$/.test(compte)) return { error: 'Le compte filtré doit être un numéro (chiffres seulement).' };
     query.compte = compte;
   }
+  const recherche = String(filters.recherche ?? '').trim();
+  if (recherche.length > 100) return { error: 'La recherche est limitée à 100 caractères.' };
+  if (recherche !== '') query.recherche = recherche;
   return { query };
 }
 

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { amountText, parseFcfa } from '../format/amountInput.js';
 import { formatAmount, formatSignedAmount, isoDay } from '../format/format.js';
 import { CHART } from '../test/samples.js';
 import { validateAccount } from './accountForm.js';
@@ -7,31 +6,6 @@ import { filterChart, findAccount, foldText, searchAccounts } from './accountSea
 import { balanceState, pieceTotals, validationReadiness } from './balance.js';
 import { filtersToQuery, journalRows, pieceLabel } from './journalQuery.js';
 import { emptyPieceForm, isBlankLine, liveTotals, pieceToForm, validateLine, validatePiece } from './pieceForm.js';
-
-describe('parseFcfa: whole FCFA only', () => {
-  it.each([
-    ['', 0], ['  ', 0], ['0', 0], ['450000', 450000], ['450 000', 450000],
-    ['450\u202f000', 450000], ['1\u00a0000', 1000], [' 12 ', 12], ['007', 7],
-    ['9007199254740991', Number.MAX_SAFE_INTEGER],
-  ])('reads %j as %d', (text, value) => {
-    expect(parseFcfa(text, 'Débit')).toEqual({ value });
-  });
-
-  it.each([
-    ['12.5'], ['12,5'], ['-100'], ['+100'], ['1e3'], ['abc'], ['0x10'], ['Infinity'], ['١٢'],
-  ])('refuses %j, naming the field and the text', (text) => {
-    const { error } = parseFcfa(text, 'Ligne 2, débit');
-    expect(error).toBe(`Ligne 2, débit : « ${text} » n'est pas un montant entier en FCFA (ni décimales, ni signe).`);
-  });
-
-  it('refuses an amount beyond 2^53 - 1 that would not stay exact', () => {
-    expect(parseFcfa('9007199254740992', 'Crédit').error).toMatch(/^Crédit : le montant dépasse la limite/);
-  });
-
-  it.each([[0, ''], [1500, '1500']])('shows a stored %d as %j', (value, text) => {
-    expect(amountText(value)).toBe(text);
-  });
-});
 
 describe('formatting', () => {
   it.each([
@@ -109,9 +83,9 @@ describe('the voucher form', () => {
     ['neither side', form([['601', '10', ''], ['4011', '0', '']]),
       'Ligne 2 : renseignez soit un débit, soit un crédit (un seul des deux, supérieur à 0).'],
     ['a fraction', form([['601', '10,5', ''], ['4011', '', '10,5']]),
-      "Ligne 1, débit : « 10,5 » n'est pas un montant entier en FCFA (ni décimales, ni signe)."],
+      'Montant (Ligne 1, débit) : un nombre entier de francs est attendu.'],
     ['a negative amount', form([['601', '10', ''], ['4011', '', '-10']]),
-      "Ligne 2, crédit : « -10 » n'est pas un montant entier en FCFA (ni décimales, ni signe)."],
+      'Montant (Ligne 2, crédit) : un nombre entier de francs est attendu.'],
     ['a line without account', form([['601', '10', ''], [' ', '', '10']]), 'Ligne 2 : choisissez un compte.'],
     ['no label', form(PURCHASE, { libelle: ' ' }), 'Veuillez renseigner le libellé de la pièce.'],
     ['no date', form(PURCHASE, { date: '' }), 'Veuillez renseigner la date de la pièce.'],
@@ -183,6 +157,8 @@ describe('the journal filters', () => {
       { du: '2026-01-01', au: '2026-01-31', limite: 50, journal: 'BQ', compte: '521' }],
     ['only an end date', { au: '2025-12-31' }, { au: '2025-12-31', limite: 50 }],
     ['a single day', { du: '2026-01-31', au: '2026-01-31' }, { du: '2026-01-31', au: '2026-01-31', limite: 50 }],
+    ['a search, trimmed', { recherche: '  150 000 ' }, { limite: 50, recherche: '150 000' }],
+    ['a blank search: none', { recherche: '   ' }, { limite: 50 }],
   ])('%s', (_, filters, query) => {
     expect(filtersToQuery({ du: '', au: '', journal: '', compte: '', ...filters })).toEqual({ query });
   });
@@ -191,6 +167,7 @@ describe('the journal filters', () => {
     [{ du: '2026-02-01', au: '2026-01-31' }, 'La période est vide : la date « Du » suit la date « Au ».'],
     [{ compte: '60%' }, 'Le compte filtré doit être un numéro (chiffres seulement).'],
     [{ journal: 'ZZ' }, 'Journal inconnu : ZZ.'],
+    [{ recherche: 'x'.repeat(101) }, 'La recherche est limitée à 100 caractères.'],
   ])('refuses %j', (filters, error) => {
     expect(filtersToQuery(filters)).toEqual({ error });
   });

@@ -42,7 +42,8 @@ export function isBlankLine(line) {
 
 /**
  * Reads the amounts of every line for the live totals: an amount that does
- * not read counts as 0 there (the line reports it on saving).
+ * not read adds 0 to the sums, which the editor therefore does not show
+ * while `invalid` is above 0 (the line's field says why).
  * Returns { debit, credit, ecart, balanced, invalid } where `invalid` counts
  * the unreadable amounts.
  */

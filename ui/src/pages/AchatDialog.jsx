@@ -1,7 +1,8 @@
 import { useState } from 'preact/hooks';
+import { AmountField } from './AmountField.jsx';
 import { EntryDialog } from './EntryDialog.jsx';
 import { LinesEditor } from './trade/LinesEditor.jsx';
-import { TotalsBox } from './trade/TotalsBox.jsx';
+import { TOTAL_UNAVAILABLE, TotalsBox } from './trade/TotalsBox.jsx';
 import { useForm } from '../records/useForm.js';
 import { useRecordList } from '../records/useRecordList.js';
 import { useSave } from '../records/useSave.js';
@@ -41,12 +42,9 @@ export function AchatDialog({ onClose, onSaved }) {
         <label>Référence</label>
         <input type="text" placeholder="ACH-XXX" {...bind('reference')} />
       </div>
-      <div class="form-group">
-        <label>Montant (FCFA)</label>
-        {detailed
-          ? <input type="number" placeholder="0" value={String(totals.ttc)} readOnly />
-          : <input type="number" placeholder="0" {...montant} />}
-      </div>
+      {detailed
+        ? <AmountField label="Montant (FCFA)" name="Montant" value={totals.ttc === null ? TOTAL_UNAVAILABLE : String(totals.ttc)} readOnly />
+        : <AmountField label="Montant (FCFA)" name="Montant" {...montant} />}
       <div class="form-group">
         <label>Description</label>
         <textarea rows={3} placeholder="Description de l'achat" {...bind('description')} />

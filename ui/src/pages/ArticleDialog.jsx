@@ -1,3 +1,4 @@
+import { AmountField } from './AmountField.jsx';
 import { EntryDialog } from './EntryDialog.jsx';
 import { useForm } from '../records/useForm.js';
 import { useSave } from '../records/useSave.js';
@@ -34,10 +35,7 @@ export function ArticleDialog({ onClose, onSaved }) {
         <label>Seuil minimum</label>
         <input type="number" placeholder="0" {...bind('seuil_min')} />
       </div>
-      <div class="form-group">
-        <label>Prix unitaire (FCFA)</label>
-        <input type="number" placeholder="0" {...bind('prix_unitaire')} />
-      </div>
+      <AmountField label="Prix unitaire (FCFA)" name="Prix unitaire" {...bind('prix_unitaire')} />
     </EntryDialog>
   );
 }

@@ -13,6 +13,7 @@ import { TabBar } from './TabBar.jsx';
 import { draftTabLabel } from '../ledger/draftTexts.js';
 import { accountAddedNotice, reversedNotice, savedNotice } from '../ledger/ledgerNotices.js';
 import { useComptabilite } from '../ledger/useComptabilite.js';
+import { useSection } from '../frame/sectionRequest.js';
 
 /**
  * The page of "/comptabilite": the chart's classes, then three views: the
@@ -23,7 +24,7 @@ import { useComptabilite } from '../ledger/useComptabilite.js';
  * one-line dialog, whose line joins the draft voucher of its "Pièce".
  */
 export function Comptabilite() {
-  const [tab, setTab] = useState('journal');
+  const [tab, setTab] = useSection('/comptabilite', 'journal');
   const [editing, setEditing] = useState(null); // null, { piece: null } for a new voucher, or { piece }
   const [reversing, setReversing] = useState(null);
   const [lineDialog, setLineDialog] = useState(false);

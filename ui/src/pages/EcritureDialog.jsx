@@ -1,3 +1,4 @@
+import { AmountField } from './AmountField.jsx';
 import { EntryDialog } from './EntryDialog.jsx';
 import { useForm } from '../records/useForm.js';
 import { useSave } from '../records/useSave.js';
@@ -30,14 +31,8 @@ export function EcritureDialog({ onClose, onSaved }) {
         <input type="text" placeholder="Description de l'opération" {...bind('libelle')} />
       </div>
       <div class="form-row-2">
-        <div class="form-group">
-          <label>Débit (FCFA)</label>
-          <input type="number" placeholder="0" {...bind('debit')} />
-        </div>
-        <div class="form-group">
-          <label>Crédit (FCFA)</label>
-          <input type="number" placeholder="0" {...bind('credit')} />
-        </div>
+        <AmountField label="Débit (FCFA)" name="Débit" {...bind('debit')} />
+        <AmountField label="Crédit (FCFA)" name="Crédit" {...bind('credit')} />
       </div>
     </EntryDialog>
   );

@@ -3,7 +3,8 @@ import { JOURNALS } from '../ledger/journals.js';
 import { emptyFilters } from '../ledger/journalQuery.js';
 
 /**
- * The filters above the journal table: period, journal and account. They
+ * The filters above the journal table: period, journal, account and a
+ * search (text, number or amount). They
  * apply on "Filtrer" (or Enter); "Réinitialiser" shows the whole journal
  * again. Takes the applied `filters` and `onApply(filters)`.
  */
@@ -42,6 +43,10 @@ export function JournalFilters({ filters, onApply }) {
       <div class="form-group form-group-flush">
         <label for="filter-compte">Compte</label>
         <input type="text" inputMode="numeric" placeholder="Ex: 401, 5211..." {...bind('compte')} />
+      </div>
+      <div class="form-group form-group-flush journal-search">
+        <label for="filter-recherche">Rechercher</label>
+        <input type="search" placeholder="Libellé, n° de pièce, montant..." maxLength={100} {...bind('recherche')} />
       </div>
       <div class="filter-buttons">
         <button type="submit" class="btn btn-primary">Filtrer</button>

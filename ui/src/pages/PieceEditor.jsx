@@ -1,12 +1,17 @@
 import { useState } from 'preact/hooks';
 import { Plus } from 'lucide-preact';
 import { BalanceStatus } from './BalanceStatus.jsx';
+import { Dialog } from '../dialog/Dialog.jsx';
+import { useShownError } from '../dialog/useShownError.js';
+import { showToast } from '../dialog/toast.js';
+import { savedNotice } from '../ledger/ledgerNotices.js';
 import { PieceLineRow } from './PieceLineRow.jsx';
 import { invokeCommand } from '../bridge/ipc.js';
 import { formatAmount, isoDay } from '../format/format.js';
 import { JOURNALS } from '../ledger/journals.js';
 import { emptyLine, emptyPieceForm, liveTotals, pieceToForm, validatePiece } from '../ledger/pieceForm.js';
 import { useCheckedSubmit } from '../records/useCheckedSubmit.js';
+import { TOTAL_UNAVAILABLE } from './trade/TotalsBox.jsx';
 
 /**
  * The voucher editor: header fields, the table of lines with live totals and
@@ -24,8 +29,14 @@ export function PieceEditor({ piece, comptes, onClose, onSaved }) {
     send: (checked) => (piece
       ? invokeCommand('update_piece', { id: piece.id, piece: checked.piece })
       : invokeCommand('add_piece', { piece: checked.piece })),
-    done: (stored) => onSaved(stored),
+    done: (stored) => {
+      showToast(savedNotice(stored));
+      onSaved(stored);
+    },
   });
+
+  const message = useShownError(error);
+  const title = piece ? `Modifier la pièce ${piece.reference || `n° ${piece.id}`}` : 'Nouvelle pièce comptable';
 
   const setField = (key) => (event) => {
     const { value } = event.currentTarget;
@@ -41,11 +52,10 @@ export function PieceEditor({ piece, comptes, onClose, onSaved }) {
   }));
 
   return (
-    // A click beside the editor does not close it: a voucher of many lines is not lost by a slip.
-    <div class="modal-overlay">
-      <div class="modal modal-wide piece-editor">
-        <h3>{piece ? `Modifier la pièce ${piece.reference || `n° ${piece.id}`}` : 'Nouvelle pièce comptable'}</h3>
-        <form onSubmit={submit} noValidate>
+    // A click beside the editor asks before anything typed is lost: a voucher of many lines is not lost by a slip.
+    <Dialog className="modal modal-wide piece-editor" label={title} onClose={onClose} onEdit={message.edited}>
+        <h3>{title}</h3>
+        <form onSubmit={(event) => { message.submitted(); submit(event); }} noValidate>
           <div class="piece-head">
             <div class="form-group">
               <label for="piece-date">Date</label>
@@ -91,8 +101,8 @@ export function PieceEditor({ piece, comptes, onClose, onSaved }) {
             <tfoot>
               <tr class="lines-total">
                 <td colSpan={2}>Totaux</td>
-                <td class="total-debit">{formatAmount(totals.debit)}</td>
-                <td class="total-credit">{formatAmount(totals.credit)}</td>
+                <td class="total-debit">{totals.invalid ? TOTAL_UNAVAILABLE : formatAmount(totals.debit)}</td>
+                <td class="total-credit">{totals.invalid ? TOTAL_UNAVAILABLE : formatAmount(totals.credit)}</td>
                 <td />
               </tr>
             </tfoot>
@@ -104,13 +114,12 @@ export function PieceEditor({ piece, comptes, onClose, onSaved }) {
             </button>
             <BalanceStatus totals={totals} />
           </div>
-          {error && <p class="form-error" role="alert">{error}</p>}
+          {message.shown && <p class="form-error" role="alert">{message.shown}</p>}
           <div class="modal-actions">
             <button type="button" class="btn" onClick={onClose}>Annuler</button>
             <button type="submit" class="btn btn-success" disabled={saving}>Enregistrer</button>
           </div>
         </form>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -109,6 +109,14 @@ describe('the voucher editor', () => {
     type(amount('Débit', 3), '18000,5');
     expect(amount('Débit', 3).getAttribute('aria-invalid')).toBe('true');
     expect(editor().querySelector('.balance-note').textContent).toBe('Montant illisible : entiers en FCFA seulement');
+    // The line says why under its field; no total leaves it out.
+    expect(amount('Débit', 3).parentElement.querySelector('.field-error').textContent)
+      .toBe('Montant (Ligne 3, débit) : un nombre entier de francs est attendu.');
+    expect(editor().querySelector('.total-debit').textContent).toBe('Indisponible : montant illisible');
+    expect(ecart()).toBe('—');
+    type(amount('Débit', 3), '18 000 FCFA');
+    expect(amount('Débit', 3).parentElement.querySelector('.field-error')).toBeNull();
+    expect(editor().querySelector('.total-debit').textContent).toBe(formatAmount(118000));
   });
 
   it('refuses to save while unbalanced, says why and keeps every field', async () => {

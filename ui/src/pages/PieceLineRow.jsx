@@ -10,7 +10,8 @@ import { parseFcfa } from '../format/amountInput.js';
  */
 export function PieceLineRow({ line, n, comptes, onChange, onRemove }) {
   const amount = (key, label) => {
-    const invalid = Boolean(parseFcfa(line[key], label).error);
+    const error = parseFcfa(line[key], `Ligne ${n}, ${label.toLowerCase()}`).error;
+    const invalid = Boolean(error);
     return (
       <td>
         <input
@@ -23,6 +24,7 @@ export function PieceLineRow({ line, n, comptes, onChange, onRemove }) {
           value={line[key]}
           onInput={(event) => onChange(key, event.currentTarget.value)}
         />
+        {error && <p class="field-error">{error}</p>}
       </td>
     );
   };

@@ -1,10 +1,10 @@
-import { useState } from 'preact/hooks';
+import { useMemo, useState } from 'preact/hooks';
 import { PageHeader } from './PageHeader.jsx';
 import { ReportCard } from './ReportCard.jsx';
 import { navigate, useLocationPath } from '../router/location.js';
-import { KINDS, PERIODS, REPORTS, REPORTS_PATH, matchesKind, reportAt, reportPath } from '../reports/catalog.js';
+import { KINDS, REPORTS, REPORTS_PATH, matchesKind, reportAt, reportPath } from '../reports/catalog.js';
 import { EXPORT_IN_PROGRESS, exportReport } from '../reports/exportReport.js';
-import { cardPeriod, periodRange } from '../reports/periods.js';
+import { FREE_PERIOD, cardPeriod, freeRange, periodChoices, periodRange } from '../reports/periods.js';
 import { exportRequest } from '../reports/requests.js';
 import { ReportView } from '../reports/ReportView.jsx';
 
@@ -17,17 +17,26 @@ const OHADA_STATEMENTS = [
 
 /**
  * The page of "/rapports": filters, one card per report and the OHADA note;
- * at "/rapports/<rapport>" the report itself. "Appliquer" sets the period
- * the reports are drawn for and sets aside (without removing) the cards of
- * other kinds; "Générer" opens a report, the download button exports its PDF.
+ * at "/rapports/<rapport>" the report itself. The period is any of the last
+ * twelve months, of the last three exercices, or two days the user types;
+ * the page opens on the current month. "Appliquer" sets the period the
+ * reports are drawn for and sets aside (without removing) the cards of other
+ * kinds; "Générer" opens a report, the download button exports its PDF.
  */
+
+/** The range of a filter choice: { error } for a free period not complete. */
+function rangeOf(choice) {
+  return choice.period === FREE_PERIOD ? freeRange(choice.du, choice.au) : periodRange(choice.period);
+}
 export function Rapports() {
   const path = useLocationPath();
-  const [choice, setChoice] = useState({ period: PERIODS[0], kind: KINDS[0] });
+  const periods = useMemo(() => periodChoices(), []);
+  const [choice, setChoice] = useState({ period: periods[0], kind: KINDS[0], du: '', au: '' });
   const [applied, setApplied] = useState(null);
   const [brouillard, setBrouillard] = useState(false);
   const [message, setMessage] = useState('');
-  const range = periodRange((applied ?? choice).period);
+  const pending = rangeOf(choice);
+  const range = applied ? rangeOf(applied) : (pending.error ? periodRange(periods[0]) : pending);
   const shown = reportAt(path);
 
   if (shown) {
@@ -52,9 +61,23 @@ export function Rapports() {
           <div class="form-group form-group-flush">
             <label>Période</label>
             <select value={choice.period} onChange={(e) => setChoice({ ...choice, period: e.currentTarget.value })}>
-              {PERIODS.map((p) => <option value={p} key={p}>{p}</option>)}
+              {periods.map((p) => <option value={p} key={p}>{p}</option>)}
             </select>
           </div>
+          {choice.period === FREE_PERIOD && (
+            <>
+              <div class="form-group form-group-flush">
+                <label for="report-du">Du</label>
+                <input id="report-du" type="date" value={choice.du}
+                  onInput={(e) => setChoice({ ...choice, du: e.currentTarget.value })} />
+              </div>
+              <div class="form-group form-group-flush">
+                <label for="report-au">Au</label>
+                <input id="report-au" type="date" value={choice.au}
+                  onInput={(e) => setChoice({ ...choice, au: e.currentTarget.value })} />
+              </div>
+            </>
+          )}
           <div class="form-group form-group-flush">
             <label>Type de rapport</label>
             <select value={choice.kind} onChange={(e) => setChoice({ ...choice, kind: e.currentTarget.value })}>
@@ -62,9 +85,12 @@ export function Rapports() {
             </select>
           </div>
           <div class="filter-action">
-            <button class="btn btn-primary btn-block" onClick={() => setApplied(choice)}>Appliquer</button>
+            <button class="btn btn-primary btn-block" disabled={Boolean(pending.error)} onClick={() => setApplied(choice)}>
+              Appliquer
+            </button>
           </div>
         </div>
+        {choice.period === FREE_PERIOD && pending.error && <p class="form-error report-period-error">{pending.error}</p>}
       </div>
       {message && <p class="report-message" role="status">{message}</p>}
       <div class="reports-grid">
@@ -73,7 +99,7 @@ export function Rapports() {
             key={report.nom}
             nom={report.nom}
             description={report.description}
-            periode={applied ? cardPeriod(report, range) : report.periode}
+            periode={cardPeriod(report, range)}
             muted={applied ? !matchesKind(report, applied.kind) : false}
             onGenerate={() => open(report)}
             onDownload={() => download(report)}

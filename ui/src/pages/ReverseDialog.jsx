@@ -3,6 +3,8 @@ import { EntryDialog } from './EntryDialog.jsx';
 import { invokeCommand } from '../bridge/ipc.js';
 import { formatAmount, isoDay } from '../format/format.js';
 import { useCheckedSubmit } from '../records/useCheckedSubmit.js';
+import { showToast } from '../dialog/toast.js';
+import { reversedNotice } from '../ledger/ledgerNotices.js';
 
 /**
  * Asks the date of the reversal of a validated voucher and makes it
@@ -15,7 +17,10 @@ export function ReverseDialog({ piece, onClose, onDone }) {
   const { submit, saving, error } = useCheckedSubmit({
     check: () => (/^\d{4}-\d{2}-\d{2}$/.test(date) ? {} : { error: 'Veuillez renseigner la date de la contre-passation.' }),
     send: () => invokeCommand('contrepasser_piece', { id: piece.id, date }),
-    done: (reversal) => onDone(reversal),
+    done: (reversal) => {
+      showToast(reversedNotice(piece, reversal));
+      onDone(reversal);
+    },
   });
   return (
     <EntryDialog

@@ -7,11 +7,14 @@ import { ACHATS, ARTICLES, ECRITURES } from '../test/samples.js';
 import { Achats } from './Achats.jsx';
 import { Comptabilite } from './Comptabilite.jsx';
 import { Stock } from './Stock.jsx';
+import { Toasts } from '../dialog/Toasts.jsx';
+import { isoDay } from '../format/format.js';
 
 vi.mock('../bridge/ipc.js', () => ({ invokeCommand: vi.fn(), registerCallback: vi.fn() }));
 
 // The three entry dialogs: how to open them and what they hold, in order:
-// [label, control tag, input type, placeholder, initial value].
+// [label, control tag, input type, placeholder, initial value], and the
+// label of an amount field with its name in messages.
 const DIALOGS = [
   {
     name: 'article', Page: Stock, open: 'Nouvel article', title: 'Nouvel article',
@@ -21,32 +24,35 @@ const DIALOGS = [
       ['Catégorie', 'SELECT', null, null, 'Sélectionner une catégorie'],
       ['Quantité initiale', 'INPUT', 'number', '0', ''],
       ['Seuil minimum', 'INPUT', 'number', '0', ''],
-      ['Prix unitaire (FCFA)', 'INPUT', 'number', '0', ''],
+      ['Prix unitaire (FCFA)', 'INPUT', 'text', '0', ''],
     ],
+    amount: ['Prix unitaire (FCFA)', 'Prix unitaire'],
     options: ['Sélectionner une catégorie', 'Fournitures', 'Papeterie', 'Accessoires'],
   },
   {
     name: 'purchase', Page: Achats, open: 'Nouvel achat', title: 'Nouvel achat',
     fields: [
       ['Fournisseur', 'SELECT', null, null, 'Sélectionner un fournisseur'],
-      ['Date', 'INPUT', 'date', null, '2026-04-25'],
+      ['Date', 'INPUT', 'date', null, isoDay()],
       ['Référence', 'INPUT', 'text', 'ACH-XXX', ''],
-      ['Montant (FCFA)', 'INPUT', 'number', '0', ''],
+      ['Montant (FCFA)', 'INPUT', 'text', '0', ''],
       ['Description', 'TEXTAREA', null, "Description de l'achat", ''],
     ],
     options: ['Sélectionner un fournisseur', 'Fournisseur A', 'Fournisseur B', 'Fournisseur C', 'Nouveau fournisseur…'],
+    amount: ['Montant (FCFA)', 'Montant'],
   },
   {
     name: 'journal entry', Page: Comptabilite, open: 'Nouvelle écriture', title: 'Nouvelle écriture comptable',
     fields: [
-      ['Date', 'INPUT', 'date', null, '2026-04-25'],
+      ['Date', 'INPUT', 'date', null, isoDay()],
       ['N° de pièce', 'INPUT', 'text', 'FAC-XXX', ''],
       ['Compte', 'INPUT', 'text', 'Ex: 601, 411, 701...', ''],
       ['Libellé', 'INPUT', 'text', "Description de l'opération", ''],
-      ['Débit (FCFA)', 'INPUT', 'number', '0', ''],
-      ['Crédit (FCFA)', 'INPUT', 'number', '0', ''],
+      ['Débit (FCFA)', 'INPUT', 'text', '0', ''],
+      ['Crédit (FCFA)', 'INPUT', 'text', '0', ''],
     ],
     options: null,
+    amount: ['Débit (FCFA)', 'Débit'],
   },
 ];
 
@@ -64,6 +70,12 @@ const fill = (values) => Object.entries(values).forEach(([label, value]) => {
   fireEvent.input(control(label), { target: { value } });
 });
 const save = () => fireEvent.click(screen.getByText('Enregistrer'));
+const prompt = () => document.querySelector('.discard-prompt');
+const clickOverlay = () => {
+  const overlay = document.querySelector('.modal-overlay');
+  fireEvent.mouseDown(overlay);
+  fireEvent.click(overlay);
+};
 const addCalls = () => invokeCommand.mock.calls.filter(([cmd]) => cmd.startsWith('add_'));
 
 async function openDialog(dialog) {
@@ -94,25 +106,94 @@ describe.each(DIALOGS)('the $name dialog', (dialog) => {
     ]);
   });
 
-  it('closes on a click of the dimmed area, not on a click inside', async () => {
+  it('closes on a click of the dimmed area while nothing is typed, not on a click inside', async () => {
     await openDialog(dialog);
-    fireEvent.click(modal().querySelector('h3'));
-    fireEvent.click(modal().querySelector('label'));
-    fireEvent.click(control(dialog.fields[0][0]));
-    fireEvent.click(modal());
+    for (const inside of [modal().querySelector('h3'), modal().querySelector('label'), control(dialog.fields[0][0]), modal()]) {
+      fireEvent.mouseDown(inside);
+      fireEvent.click(inside);
+    }
     expect(modal()).not.toBeNull();
-    fireEvent.click(document.querySelector('.modal-overlay'));
+    clickOverlay();
     expect(document.querySelector('.modal-overlay')).toBeNull();
   });
 
-  it('closes when a press inside is released over the dimmed area', async () => {
+  it('stays open when a press inside is released over the dimmed area', async () => {
     await openDialog(dialog);
     const overlay = document.querySelector('.modal-overlay');
     fireEvent.mouseDown(control(dialog.fields[0][0]));
     fireEvent.mouseUp(overlay);
     // The browser sends the click to the common ancestor: the overlay.
     fireEvent.click(overlay);
+    expect(modal()).not.toBeNull();
+  });
+
+  it.each([
+    ['Escape', () => fireEvent.keyDown(document.activeElement, { key: 'Escape' })],
+    ['a click of the dimmed area', () => clickOverlay()],
+  ])('asks before %s discards what was typed', async (_, dismiss) => {
+    await openDialog(dialog);
+    fill({ [dialog.amount[0]]: '42' });
+    dismiss();
+    expect(prompt().textContent).toContain('Abandonner la saisie ?');
+    expect(document.activeElement.textContent).toBe('Continuer la saisie');
+    fireEvent.click(screen.getByText('Continuer la saisie'));
+    expect(prompt()).toBeNull();
+    expect(control(dialog.amount[0]).value).toBe('42');
+    dismiss();
+    // Escape in the question keeps the data too.
+    fireEvent.keyDown(document.activeElement, { key: 'Escape' });
+    expect(prompt()).toBeNull();
+    expect(control(dialog.amount[0]).value).toBe('42');
+    dismiss();
+    fireEvent.click(screen.getByText('Abandonner'));
     expect(document.querySelector('.modal-overlay')).toBeNull();
+    expect(addCalls()).toEqual([]);
+  });
+
+  it('closes on Escape at once while nothing is typed', async () => {
+    await openDialog(dialog);
+    fireEvent.keyDown(document.activeElement, { key: 'Escape' });
+    expect(document.querySelector('.modal-overlay')).toBeNull();
+  });
+
+  it('opens with the focus on its first field and keeps Tab inside', async () => {
+    await openDialog(dialog);
+    const first = control(dialog.fields[0][0]);
+    expect(document.activeElement).toBe(first);
+    fireEvent.keyDown(first, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement.textContent).toBe('Enregistrer');
+    fireEvent.keyDown(document.activeElement, { key: 'Tab' });
+    expect(document.activeElement).toBe(first);
+    // Within the dialog, the browser moves the focus itself.
+    control(dialog.fields[1][0]).focus();
+    fireEvent.keyDown(document.activeElement, { key: 'Tab' });
+    expect(document.activeElement).toBe(control(dialog.fields[1][0]));
+  });
+
+  it('names an unreadable amount under its field while typing, and forgets it once readable', async () => {
+    await openDialog(dialog);
+    const [label, name] = dialog.amount;
+    const message = () => control(label).parentElement.querySelector('.field-error')?.textContent ?? null;
+    for (const [typed, expected] of [
+      ['12,5', `Montant (${name}) : un nombre entier de francs est attendu.`],
+      ['-3', `Montant (${name}) : un nombre entier de francs est attendu.`],
+      ['1 000 000 FCFA', null], ['abc', `Montant (${name}) : un nombre entier de francs est attendu.`], ['', null],
+    ]) {
+      fill({ [label]: typed });
+      expect(message(), typed).toBe(expected);
+      expect(control(label).getAttribute('aria-invalid'), typed).toBe(expected ? 'true' : 'false');
+      expect(control(label).value).toBe(typed);
+    }
+  });
+
+  it('hides its refusal as soon as a field is edited, shows it again on the next try', async () => {
+    await openDialog(dialog);
+    save();
+    expect(await screen.findByRole('alert')).not.toBeNull();
+    fill({ [dialog.fields[1][0]]: 'x' });
+    expect(screen.queryByRole('alert')).toBeNull();
+    save();
+    expect(await screen.findByRole('alert')).not.toBeNull();
   });
 
   it('"Annuler" closes it and discards what was typed', async () => {
@@ -153,7 +234,7 @@ describe('saving', () => {
     },
     {
       name: 'a journal entry', dialog: DIALOGS[2],
-      values: { 'N° de pièce': 'FAC-002', Compte: '601', Libellé: 'Fournitures', 'Crédit (FCFA)': '5000' },
+      values: { Date: '2026-04-25', 'N° de pièce': 'FAC-002', Compte: '601', Libellé: 'Fournitures', 'Crédit (FCFA)': '5000' },
       call: ['add_ecriture', { ecriture: { date: '2026-04-25', piece: 'FAC-002', compte: '601', libelle: 'Fournitures', debit: 0, credit: 5000 } }],
       // The journal lists the newest voucher first; the line is a draft until its voucher is validated.
       row: ['25/04/2026', 'FAC-002Brouillard', '601', 'Fournitures', '-'], at: 0,
@@ -165,6 +246,25 @@ describe('saving', () => {
     await waitFor(() => expect(modal()).toBeNull());
     expect(addCalls()).toEqual([call]);
     await waitFor(() => expect(bodyRows().at(at).slice(0, row.length)).toEqual(row));
+  });
+
+  it.each([
+    [DIALOGS[0], { 'Code article': 'ART-012', Nom: 'Colle', Catégorie: 'Fournitures', 'Quantité initiale': '3', 'Seuil minimum': '1', 'Prix unitaire (FCFA)': '1 200' },
+      'Article ART-012 enregistré.'],
+    [DIALOGS[1], { Fournisseur: 'Fournisseur B', Référence: 'ACH-2026-0004', 'Montant (FCFA)': '1 000 000 FCFA' },
+      'Achat ACH-2026-0004 enregistré.'],
+    [DIALOGS[2], { 'N° de pièce': 'FAC-006', Compte: '601', Libellé: 'X', 'Débit (FCFA)': '10' },
+      'Écriture de la pièce FAC-006 enregistrée.'],
+  ])('saves the $name once on a double click and confirms what was recorded', async (dialog, values, confirmation) => {
+    render(<Toasts />);
+    await openDialog(dialog);
+    fill(values);
+    save();
+    save();
+    fireEvent.submit(modal().querySelector('form'));
+    await waitFor(() => expect(modal()).toBeNull());
+    expect(addCalls()).toHaveLength(1);
+    expect(document.querySelector('.toast').textContent).toBe(confirmation);
   });
 
   it('saves with the Enter key as well (form submission, no reload)', async () => {

@@ -1,3 +1,5 @@
+import { parseFcfa, parseRequiredFcfa } from '../format/amountInput.js';
+
 // Reading of the entry dialogs' fields, shared by the three record forms.
 // Each reader takes the field's text and its label (for the message) and
 // returns { value } or { error } with a French sentence for the user.
@@ -32,6 +34,17 @@ export function readNumber(text, label) {
 export function readOptionalNumber(text, label) {
   if (String(text ?? '').trim() === '') return { value: 0 };
   return readNumber(text, label);
+}
+
+/** An amount in whole FCFA that must be filled (format/amountInput.js reads it). */
+export function readAmount(text, label) {
+  return parseRequiredFcfa(text, label);
+}
+
+/** An amount in whole FCFA that may stay empty, which counts as 0. */
+export function readOptionalAmount(text, label) {
+  const { value, error } = parseFcfa(text, label);
+  return error ? { error } : { value };
 }
 
 /**

@@ -5,7 +5,7 @@ import { saveErrorMessage } from './saveErrors.js';
 /**
  * Checks `form` with `validate` and, when it passes, sends the record to the
  * core command `command` under the argument key `key`.
- * Resolves with { ok: true } once the core stored it, or { error } with the
+ * Resolves with { ok: true, record, answer } once the core stored it, or { error } with the
  * text for the user: the check's sentence (the core is not called) or the
  * core's refusal. Never rejects.
  */
@@ -13,8 +13,8 @@ export async function saveRecord({ command, key, validate }, form) {
   const { record, error } = validate(form);
   if (error) return { error };
   try {
-    await invokeCommand(command, { [key]: record });
-    return { ok: true };
+    const answer = await invokeCommand(command, { [key]: record });
+    return { ok: true, record, answer };
   } catch (failure) {
     return { error: saveErrorMessage(failure) };
   }

@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { saveErrorMessage } from './saveErrors.js';
 
 /**
@@ -8,30 +8,35 @@ import { saveErrorMessage } from './saveErrors.js';
  * `done(answer, checked)`. Returns { submit, saving, error }: `submit` is the
  * form's submit handler; a refusal, the page's text or the core's, is in
  * `error` and the form keeps its fields. A second submission while one is
- * under way is ignored.
+ * under way is ignored, even one made before the page redraws (a double
+ * click).
  */
 export function useCheckedSubmit({ check, send, done }) {
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState(null);
+  const underWay = useRef(false);
   const submit = async (event) => {
     event.preventDefault();
-    if (saving) return;
+    if (underWay.current) return;
     const checked = check();
     if (checked.error) {
       setError(checked.error);
       return;
     }
+    underWay.current = true;
     setSaving(true);
     setError(null);
     let answer;
     try {
       answer = await send(checked);
     } catch (failure) {
+      underWay.current = false;
       setSaving(false);
       setError(saveErrorMessage(failure));
       return;
     }
     // Saving ends before `done`, which often closes the form.
+    underWay.current = false;
     setSaving(false);
     done(answer, checked);
   };

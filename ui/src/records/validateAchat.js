@@ -1,13 +1,14 @@
 // Checks the "Nouvel achat" form before anything reaches the core.
-import { readAll, readChoice, readNumber, readText } from './fields.js';
+import { isoDay } from '../format/format.js';
+import { readAll, readAmount, readChoice, readText } from './fields.js';
 
 export const SUPPLIER_PROMPT = 'Sélectionner un fournisseur';
 /** Every new purchase starts unpaid: the dialog has no status field. */
 export const NEW_PURCHASE_STATUS = 'En attente';
 
-/** The form as the dialog opens it. */
-export function emptyAchatForm() {
-  return { fournisseur: SUPPLIER_PROMPT, date: '2026-04-25', reference: '', montant: '', description: '' };
+/** The form as the dialog opens it, dated `today` (the computer's day unless given). */
+export function emptyAchatForm(today = isoDay()) {
+  return { fournisseur: SUPPLIER_PROMPT, date: today, reference: '', montant: '', description: '' };
 }
 
 /**
@@ -20,10 +21,13 @@ export function validateAchat(form) {
     fournisseur: () => readChoice(form.fournisseur, SUPPLIER_PROMPT, 'Veuillez sélectionner un fournisseur.'),
     date: () => readText(form.date, 'Date'),
     reference: () => readText(form.reference, 'Référence'),
-    montant: () => readNumber(form.montant, 'Montant (FCFA)'),
+    montant: () => readAmount(form.montant, 'Montant'),
     statut: () => ({ value: NEW_PURCHASE_STATUS }),
   });
 }
 
-/** How a purchase is saved: command, argument key and check. */
-export const ACHAT_KIND = { command: 'add_achat', key: 'achat', validate: validateAchat };
+/** How a purchase is saved: command, argument key, check and confirmation. */
+export const ACHAT_KIND = {
+  command: 'add_achat', key: 'achat', validate: validateAchat,
+  confirm: (record) => `Achat ${record.reference} enregistré.`,
+};

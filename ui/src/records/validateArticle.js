@@ -1,5 +1,5 @@
 // Checks the "Nouvel article" form before anything reaches the core.
-import { readAll, readChoice, readNumber, readText, readWhole } from './fields.js';
+import { readAll, readAmount, readChoice, readText, readWhole } from './fields.js';
 
 export const CATEGORY_PROMPT = 'Sélectionner une catégorie';
 export const CATEGORIES = ['Fournitures', 'Papeterie', 'Accessoires'];
@@ -20,9 +20,12 @@ export function validateArticle(form) {
     categorie: () => readChoice(form.categorie, CATEGORY_PROMPT, 'Veuillez sélectionner une catégorie.'),
     quantite: () => readWhole(form.quantite, 'Quantité initiale'),
     seuil_min: () => readWhole(form.seuil_min, 'Seuil minimum'),
-    prix_unitaire: () => readNumber(form.prix_unitaire, 'Prix unitaire (FCFA)'),
+    prix_unitaire: () => readAmount(form.prix_unitaire, 'Prix unitaire'),
   });
 }
 
-/** How an article is saved: command, argument key and check. */
-export const ARTICLE_KIND = { command: 'add_article', key: 'article', validate: validateArticle };
+/** How an article is saved: command, argument key, check and confirmation. */
+export const ARTICLE_KIND = {
+  command: 'add_article', key: 'article', validate: validateArticle,
+  confirm: (record) => `Article ${record.code} enregistré.`,
+};

@@ -1,11 +1,12 @@
 // Checks the "Nouvelle écriture comptable" form before anything reaches the core.
-import { readAll, readOptionalNumber, readText } from './fields.js';
+import { isoDay } from '../format/format.js';
+import { readAll, readOptionalAmount, readText } from './fields.js';
 
 export const ONE_SIDE_ONLY = 'Une écriture porte soit un débit, soit un crédit : renseignez un seul des deux montants, supérieur à 0.';
 
-/** The form as the dialog opens it. */
-export function emptyEcritureForm() {
-  return { date: '2026-04-25', piece: '', compte: '', libelle: '', debit: '', credit: '' };
+/** The form as the dialog opens it, dated `today` (the computer's day unless given). */
+export function emptyEcritureForm(today = isoDay()) {
+  return { date: today, piece: '', compte: '', libelle: '', debit: '', credit: '' };
 }
 
 /**
@@ -19,8 +20,8 @@ export function validateEcriture(form) {
     piece: () => readText(form.piece, 'N° de pièce'),
     compte: () => readText(form.compte, 'Compte'),
     libelle: () => readText(form.libelle, 'Libellé'),
-    debit: () => readOptionalNumber(form.debit, 'Débit (FCFA)'),
-    credit: () => readOptionalNumber(form.credit, 'Crédit (FCFA)'),
+    debit: () => readOptionalAmount(form.debit, 'Débit'),
+    credit: () => readOptionalAmount(form.credit, 'Crédit'),
   });
   if (result.error) return result;
   const { debit, credit } = result.record;
@@ -28,5 +29,8 @@ export function validateEcriture(form) {
   return oneSide ? result : { error: ONE_SIDE_ONLY };
 }
 
-/** How a journal entry is saved: command, argument key and check. */
-export const ECRITURE_KIND = { command: 'add_ecriture', key: 'ecriture', validate: validateEcriture };
+/** How a journal entry is saved: command, argument key, check and confirmation. */
+export const ECRITURE_KIND = {
+  command: 'add_ecriture', key: 'ecriture', validate: validateEcriture,
+  confirm: (record) => `Écriture de la pièce ${record.piece} enregistrée.`,
+};

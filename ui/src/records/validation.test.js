@@ -3,17 +3,20 @@ import { emptyArticleForm, validateArticle } from './validateArticle.js';
 import { emptyAchatForm, validateAchat } from './validateAchat.js';
 import { ONE_SIDE_ONLY, emptyEcritureForm, validateEcriture } from './validateEcriture.js';
 import { saveErrorMessage } from './saveErrors.js';
+import { isoDay } from '../format/format.js';
+
+const amountExpected = (label) => `Montant (${label}) : un nombre entier de francs est attendu.`;
 
 const article = (changes) => ({
   ...emptyArticleForm(), code: 'ART-010', nom: 'Classeur', categorie: 'Papeterie',
   quantite: '12', seuil_min: '5', prix_unitaire: '1500', ...changes,
 });
 const achat = (changes) => ({
-  ...emptyAchatForm(), fournisseur: 'Fournisseur B', reference: 'ACH-010', montant: '320000',
+  ...emptyAchatForm('2026-04-25'), fournisseur: 'Fournisseur B', reference: 'ACH-010', montant: '320000',
   description: 'Papier', ...changes,
 });
 const ecriture = (changes) => ({
-  ...emptyEcritureForm(), piece: 'FAC-009', compte: '601', libelle: 'Achat', debit: '1000', ...changes,
+  ...emptyEcritureForm('2026-04-25'), piece: 'FAC-009', compte: '601', libelle: 'Achat', debit: '1000', ...changes,
 });
 
 describe('validateArticle', () => {
@@ -33,14 +36,16 @@ describe('validateArticle', () => {
     ['a quantity beyond 32 bits', article({ quantite: '2147483648' }), 'Le champ « Quantité initiale » doit être un nombre entier.'],
     ['a threshold that is not a number', article({ seuil_min: 'abc' }), 'Le champ « Seuil minimum » doit être un nombre.'],
     ['a fractional threshold', article({ seuil_min: '0.5' }), 'Le champ « Seuil minimum » doit être un nombre entier.'],
-    ['no price', article({ prix_unitaire: ' ' }), 'Veuillez renseigner le champ « Prix unitaire (FCFA) ».'],
-    ['an infinite price', article({ prix_unitaire: 'Infinity' }), 'Le champ « Prix unitaire (FCFA) » doit être un nombre.'],
+    ['no price', article({ prix_unitaire: ' ' }), 'Veuillez renseigner le champ « Prix unitaire ».'],
+    ['an infinite price', article({ prix_unitaire: 'Infinity' }), amountExpected('Prix unitaire')],
+    ['a decimal price', article({ prix_unitaire: '0.1' }), amountExpected('Prix unitaire')],
+    ['a negative price', article({ prix_unitaire: '-1500' }), amountExpected('Prix unitaire')],
   ])('refuses %s', (_, form, error) => {
     expect(validateArticle(form)).toEqual({ error });
   });
 
   it.each([
-    ['a decimal price', { prix_unitaire: '0.1' }, { prix_unitaire: 0.1 }],
+    ['a grouped price with its currency', { prix_unitaire: '1 500 FCFA' }, { prix_unitaire: 1500 }],
     ['a quantity of 0', { quantite: '0' }, { quantite: 0 }],
     ['a negative quantity (stock corrections)', { quantite: '-3' }, { quantite: -3 }],
     ['a whole number written 2.0', { quantite: '2.0' }, { quantite: 2 }],
@@ -60,10 +65,18 @@ describe('validateAchat', () => {
     ['no supplier chosen', achat({ fournisseur: 'Sélectionner un fournisseur' }), 'Veuillez sélectionner un fournisseur.'],
     ['no date', achat({ date: '' }), 'Veuillez renseigner le champ « Date ».'],
     ['no reference', achat({ reference: '' }), 'Veuillez renseigner le champ « Référence ».'],
-    ['no amount', achat({ montant: '' }), 'Veuillez renseigner le champ « Montant (FCFA) ».'],
-    ['an amount that is not a number', achat({ montant: '12abc' }), 'Le champ « Montant (FCFA) » doit être un nombre.'],
+    ['no amount', achat({ montant: '' }), 'Veuillez renseigner le champ « Montant ».'],
+    ['an amount that is not a number', achat({ montant: '12abc' }), amountExpected('Montant')],
+    ['an amount with centimes', achat({ montant: '320000,50' }), amountExpected('Montant')],
   ])('refuses %s', (_, form, error) => {
     expect(validateAchat(form)).toEqual({ error });
+  });
+});
+
+describe('the entry forms open on the computer\'s day', () => {
+  it.each([['purchase', emptyAchatForm], ['journal entry', emptyEcritureForm]])('the %s form', (_, empty) => {
+    expect(empty().date).toBe(isoDay());
+    expect(empty('2027-01-02').date).toBe('2027-01-02');
   });
 });
 
@@ -72,6 +85,7 @@ describe('validateEcriture', () => {
     ['a debit line', {}, { debit: 1000, credit: 0 }],
     ['a credit line', { debit: '', credit: '450000' }, { debit: 0, credit: 450000 }],
     ['a debit with an explicit 0 credit', { credit: '0' }, { debit: 1000, credit: 0 }],
+    ['a grouped credit', { debit: '', credit: '1 000 000 FCFA' }, { debit: 0, credit: 1000000 }],
   ])('accepts %s', (_, changes, amounts) => {
     expect(validateEcriture(ecriture(changes))).toEqual({
       record: { date: '2026-04-25', piece: 'FAC-009', compte: '601', libelle: 'Achat', ...amounts },
@@ -82,9 +96,9 @@ describe('validateEcriture', () => {
     ['both amounts', { credit: '500' }, ONE_SIDE_ONLY],
     ['no amount', { debit: '' }, ONE_SIDE_ONLY],
     ['zero on both sides', { debit: '0', credit: '0' }, ONE_SIDE_ONLY],
-    ['a negative debit', { debit: '-5' }, ONE_SIDE_ONLY],
-    ['a negative credit beside a debit', { credit: '-5' }, ONE_SIDE_ONLY],
-    ['a debit that is not a number', { debit: 'x' }, 'Le champ « Débit (FCFA) » doit être un nombre.'],
+    ['a negative debit', { debit: '-5' }, amountExpected('Débit')],
+    ['a negative credit beside a debit', { credit: '-5' }, amountExpected('Crédit')],
+    ['a debit that is not a number', { debit: 'x' }, amountExpected('Débit')],
     ['no voucher', { piece: '' }, 'Veuillez renseigner le champ « N° de pièce ».'],
     ['no account', { compte: ' ' }, 'Veuillez renseigner le champ « Compte ».'],
     ['no wording', { libelle: '' }, 'Veuillez renseigner le champ « Libellé ».'],

@@ -2,21 +2,20 @@
 // filter), the route of each report and the name the core knows it by.
 
 export const REPORTS = [
-  { nom: 'Bilan comptable', description: 'État de la situation financière', periode: 'Exercice 2026',
+  { nom: 'Bilan comptable', description: 'État de la situation financière',
     slug: 'bilan', rapport: 'bilan', kind: 'États financiers' },
-  { nom: 'Compte de résultat', description: "Charges et produits de l'exercice", periode: 'Exercice 2026',
+  { nom: 'Compte de résultat', description: "Charges et produits de l'exercice",
     slug: 'compte-de-resultat', rapport: 'compte_resultat', kind: 'États financiers' },
-  { nom: 'Balance générale', description: 'Soldes de tous les comptes', periode: 'Avril 2026',
+  { nom: 'Balance générale', description: 'Soldes de tous les comptes',
     slug: 'balance-generale', rapport: 'balance', kind: 'Rapports de gestion' },
-  { nom: 'Grand livre', description: 'Détail des mouvements par compte', periode: 'Avril 2026',
+  { nom: 'Grand livre', description: 'Détail des mouvements par compte',
     slug: 'grand-livre', rapport: 'grand_livre', kind: 'Rapports de gestion' },
-  { nom: 'État des stocks', description: 'Inventaire valorisé', periode: '25/04/2026',
+  { nom: 'État des stocks', description: 'Inventaire valorisé',
     slug: 'etat-des-stocks', rapport: 'etat_stocks', kind: 'Inventaires' },
-  { nom: 'Journal des achats', description: 'Récapitulatif des achats', periode: 'Avril 2026',
+  { nom: 'Journal des achats', description: 'Récapitulatif des achats',
     slug: 'journal-des-achats', rapport: 'journal_achats', kind: 'Rapports de gestion' },
 ];
 
-export const PERIODS = ['Avril 2026', 'Mars 2026', 'Février 2026', 'Exercice 2026'];
 export const KINDS = ['Tous les rapports', 'États financiers', 'Rapports de gestion', 'Inventaires'];
 
 export const REPORTS_PATH = '/rapports';

@@ -1,10 +1,44 @@
 // What a period of the filter means: "Avril 2026" is the month, "Exercice
-// 2026" the calendar year (an exercice is a calendar year).
+// 2026" the calendar year (an exercice is a calendar year), "Période libre"
+// the days the user types.
+import { formatDate, isoDay } from '../format/format.js';
 
 const MONTHS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août',
   'septembre', 'octobre', 'novembre', 'décembre'];
 
 const pad = (n) => String(n).padStart(2, '0');
+
+/** The choice that lets the user type both ends of the period. */
+export const FREE_PERIOD = 'Période libre';
+
+const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
+
+/**
+ * The choices of the period filter on `today` ("YYYY-MM-DD"): its month and
+ * the eleven before it, newest first, then its exercice and the two before,
+ * then the free period. The first is the one the page opens on.
+ */
+export function periodChoices(today = isoDay()) {
+  const year = Number(today.slice(0, 4));
+  const month = Number(today.slice(5, 7)) - 1;
+  const months = Array.from({ length: 12 }, (_, back) => {
+    const index = (month - back + 12) % 12;
+    return `${capitalized(MONTHS[index])} ${year - (back > month ? 1 : 0)}`;
+  });
+  return [...months, `Exercice ${year}`, `Exercice ${year - 1}`, `Exercice ${year - 2}`, FREE_PERIOD];
+}
+
+/**
+ * The free period from `du` to `au` ("YYYY-MM-DD"), as periodRange answers
+ * it, or { error } in French when a date is missing or the period is
+ * inverted. Its exercice is the year of its end.
+ */
+export function freeRange(du, au) {
+  if (!du || !au) return { error: 'Indiquez les deux dates de la période.' };
+  if (du > au) return { error: 'La période est vide : la date « Du » suit la date « Au ».' };
+  const label = `Du ${formatDate(du)} au ${formatDate(au)}`;
+  return { label, du, au, exercice: Number(au.slice(0, 4)), annuel: false };
+}
 
 /**
  * Takes a period label; returns { label, du, au, exercice, annuel } with the
@@ -32,12 +66,17 @@ export function periodText({ du, au }) {
 }
 
 /**
- * The period line of a card once a period has been applied: the statements
- * of the year show their exercice (drawn from its start to the end of the
- * period), the stock keeps its counting date, the others show the period.
+ * The period line of a card: the statements of the year show their
+ * exercice (drawn from its start to the end of the period), the stock the
+ * day it is counted at, the others the period.
  */
 export function cardPeriod(report, range) {
   if (report.rapport === 'bilan' || report.rapport === 'compte_resultat') return `Exercice ${range.exercice}`;
-  if (report.rapport === 'etat_stocks') return report.periode;
+  if (report.rapport === 'etat_stocks') return formatDate(stockDay(range));
   return range.label;
+}
+
+/** The day the stock is valued at for a period: its end, or today if sooner. */
+export function stockDay(range, today = isoDay()) {
+  return range.au < today ? range.au : today;
 }

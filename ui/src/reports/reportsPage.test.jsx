@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { invokeCommand } from '../bridge/ipc.js';
 import { App } from '../frame/App.jsx';
@@ -48,7 +48,11 @@ describe('reports page', () => {
   beforeEach(() => {
     invokeCommand.mockReset();
     answer();
+    // The page opens on the current month: these cases run on 25 April 2026.
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2026, 3, 25));
   });
+  afterEach(() => vi.useRealTimers());
 
   it('applies the type filter by setting other kinds aside, all six cards kept', () => {
     openReports();
@@ -63,10 +67,38 @@ describe('reports page', () => {
     fireEvent.change(document.querySelectorAll('select')[0], { target: { value: 'Mars 2026' } });
     fireEvent.click(screen.getByText('Appliquer'));
     const periods = [...document.querySelectorAll('.report-period')].map((p) => p.textContent);
-    expect(periods).toEqual(['Exercice 2026', 'Exercice 2026', 'Mars 2026', 'Mars 2026', '25/04/2026', 'Mars 2026']);
+    expect(periods).toEqual(['Exercice 2026', 'Exercice 2026', 'Mars 2026', 'Mars 2026', '31/03/2026', 'Mars 2026']);
     await generate('Balance générale');
     expect(callsOf('get_balance')).toEqual([{ du: '2026-03-01', au: '2026-03-31', brouillard: false }]);
     expect(document.querySelector('.report-title p').textContent).toBe('Du 01/03/2026 au 31/03/2026 — montants en FCFA');
+    // Six columns: opening, the period's movements, closing; an account carried in without movement is listed.
+    const f = (n) => formatFigure(n);
+    expect(rows()).toEqual([
+      ['1013', 'Capital souscrit, appelé, versé, non amorti', '', '', f(0), f(10000000), '', f(10000000)],
+      ['5211', 'Banques en monnaie nationale', '', '', f(10000000), f(0), f(10000000), ''],
+      ['5711', 'Caisse en monnaie nationale', f(250000), '', f(0), f(0), f(250000), ''],
+      ['Totaux', f(250000), f(0), f(10000000), f(10000000), f(10250000), f(10000000)],
+    ]);
+  });
+
+  it('draws the reports for a free period once both of its days are typed in order', async () => {
+    openReports();
+    fireEvent.change(document.querySelectorAll('select')[0], { target: { value: 'Période libre' } });
+    const apply = screen.getByText('Appliquer');
+    expect(apply.disabled).toBe(true);
+    expect(document.querySelector('.report-period-error').textContent).toBe('Indiquez les deux dates de la période.');
+    fireEvent.input(document.getElementById('report-du'), { target: { value: '2026-03-20' } });
+    fireEvent.input(document.getElementById('report-au'), { target: { value: '2026-03-10' } });
+    expect(document.querySelector('.report-period-error').textContent)
+      .toBe('La période est vide : la date « Du » suit la date « Au ».');
+    fireEvent.input(document.getElementById('report-au'), { target: { value: '2026-04-10' } });
+    expect(document.querySelector('.report-period-error')).toBeNull();
+    fireEvent.click(apply);
+    const periods = [...document.querySelectorAll('.report-period')].map((p) => p.textContent);
+    expect(periods[2]).toBe('Du 20/03/2026 au 10/04/2026');
+    expect(periods[4]).toBe('10/04/2026');
+    await generate('Balance générale');
+    expect(callsOf('get_balance')).toEqual([{ du: '2026-03-20', au: '2026-04-10', brouillard: false }]);
   });
 
   it('opens the Bilan on a route of its own, Rapports still active, and back returns to the list', async () => {
@@ -172,8 +204,10 @@ describe('reports page', () => {
     answer({ cloturer_exercice: new Error("Des pièces en brouillard restent dans l'exercice 2026 : validez-les ou supprimez-les.") });
     openReports();
     await generate('Bilan comptable');
+    vi.setSystemTime(new Date(2027, 0, 15));  // the year is over
     fireEvent.click(document.querySelector('.report-close-year'));
     const dialog = screen.getByRole('dialog');
+    expect(dialog.querySelector('.closing-early')).toBeNull();
     expect(dialog.textContent).toContain('ne peut pas être annulée');
     expect(dialog.textContent).toContain('01/01/2027');
     expect(callsOf('cloturer_exercice')).toEqual([]);
@@ -185,6 +219,25 @@ describe('reports page', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(screen.getByRole('status').textContent).toBe('Exercice 2026 clôturé : à-nouveaux AN-2027-0001');
     expect(callsOf('get_bilan')).toHaveLength(2);
+  });
+
+  it('closes a year before its end only once the user ticks the box naming its last day', async () => {
+    vi.setSystemTime(new Date(2026, 5, 30));
+    answer();
+    openReports();
+    await generate('Bilan comptable');
+    fireEvent.click(document.querySelector('.report-close-year'));
+    const early = document.querySelector('.closing-early');
+    expect(early.textContent).toContain("court jusqu'au 31/12/2026 et nous sommes le 30/06/2026");
+    const button = screen.getByText('Clôturer définitivement');
+    expect(button.disabled).toBe(true);
+    fireEvent.click(button);
+    expect(callsOf('cloturer_exercice')).toEqual([]);
+    fireEvent.click(early.querySelector('input'));
+    expect(button.disabled).toBe(false);
+    fireEvent.click(button);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(callsOf('cloturer_exercice')).toEqual([{ exercice: 2026 }]);
   });
 
   it('shows the core refusal instead of a report', async () => {

@@ -1,5 +1,6 @@
 // Which core command draws each report, with which arguments. The figures
 // are computed by the core; the page only asks and draws.
+import { stockDay } from './periods.js';
 
 /**
  * Takes a report of the catalogue, a period range (periodRange) and the
@@ -12,7 +13,7 @@ export function reportRequest(report, range, brouillard) {
     case 'compte_resultat': return ['get_compte_resultat', { exercice, du: `${exercice}-01-01`, au, brouillard }];
     case 'balance': return ['get_balance', { du, au, brouillard }];
     case 'grand_livre': return ['get_grand_livre', { du, au, brouillard }];
-    case 'etat_stocks': return ['get_etat_stocks', {}];
+    case 'etat_stocks': return ['get_etat_stocks', { date: stockDay(range) }];
     case 'journal_achats': return ['get_journal_achats', { du, au }];
     default: throw new Error(`rapport inconnu : ${report.rapport}`);
   }

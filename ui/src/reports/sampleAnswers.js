@@ -25,10 +25,15 @@ export const RESULTAT = [
 
 export const BALANCE = {
   comptes: [
-    { compte: '1013', intitule: 'Capital souscrit, appelé, versé, non amorti', debit: 0, credit: 10000000, solde_debiteur: 0, solde_crediteur: 10000000 },
-    { compte: '5211', intitule: 'Banques en monnaie nationale', debit: 10000000, credit: 0, solde_debiteur: 10000000, solde_crediteur: 0 },
+    { compte: '1013', intitule: 'Capital souscrit, appelé, versé, non amorti', debit: 0, credit: 10000000, solde_debiteur: 0, solde_crediteur: 10000000,
+      ouverture_debiteur: 0, ouverture_crediteur: 0, cloture_debiteur: 0, cloture_crediteur: 10000000 },
+    { compte: '5211', intitule: 'Banques en monnaie nationale', debit: 10000000, credit: 0, solde_debiteur: 10000000, solde_crediteur: 0,
+      ouverture_debiteur: 0, ouverture_crediteur: 0, cloture_debiteur: 10000000, cloture_crediteur: 0 },
+    { compte: '5711', intitule: 'Caisse en monnaie nationale', debit: 0, credit: 0, solde_debiteur: 0, solde_crediteur: 0,
+      ouverture_debiteur: 250000, ouverture_crediteur: 0, cloture_debiteur: 250000, cloture_crediteur: 0 },
   ],
-  totaux: { debit: 10000000, credit: 10000000, solde_debiteur: 10000000, solde_crediteur: 10000000 },
+  totaux: { debit: 10000000, credit: 10000000, solde_debiteur: 10000000, solde_crediteur: 10000000,
+    ouverture_debiteur: 250000, ouverture_crediteur: 0, cloture_debiteur: 10250000, cloture_crediteur: 10000000 },
   equilibree: true,
 };
 

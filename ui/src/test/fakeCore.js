@@ -8,6 +8,7 @@ import { CHART } from './samples.js';
 
 import { createFakeTrade } from './fakeTrade.js';
 import { createFakeParties } from './fakeParties.js';
+import { createFakeOverview } from './fakeOverview.js';
 
 const UNIQUE = { articles: 'code', achats: 'reference' };
 const TABLES = {
@@ -35,6 +36,7 @@ export function createFakeCore(initial = {}) {
     (initial[name] ?? []).forEach((row, index) => tables[name].push({ id: index + 1, ...row }));
   }
   const ledger = createFakeLedger({ comptes: initial.comptes ?? CHART, ecritures: tables.ecritures });
+  const overview = createFakeOverview(tables);
   const add = ({ table, key, ok }, args) => {
     const record = args[key];
     if (!record) return Promise.reject(`invalid args \`${key}\`: command missing required key ${key}`);
@@ -52,6 +54,7 @@ export function createFakeCore(initial = {}) {
     if (TABLES[cmd]) return tables[TABLES[cmd]].map((row) => ({ ...row }));
     if (ADDS[cmd]) return add(ADDS[cmd], args);
     if (ledger.handles(cmd)) return ledger.invoke(cmd, args);
+    if (overview.handles(cmd)) return overview.invoke(cmd);
     if (trade.handlers[cmd]) return JSON.parse(JSON.stringify(trade.handlers[cmd](args)));
     if (parties.handlers[cmd]) return JSON.parse(JSON.stringify(parties.handlers[cmd](args)));
     if (cmd === 'core') return args.message?.cmd === 'listen' ? 1 : null;

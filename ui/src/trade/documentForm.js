@@ -1,5 +1,6 @@
 // The lines and TVA rate of a purchase or a sale as typed in a dialog, read
 // into what add_achat_detaille and add_vente take.
+import { parseRequiredFcfa } from '../format/amountInput.js';
 
 /** A line as a dialog opens it. */
 export function emptyLine() {
@@ -29,9 +30,14 @@ export function readTaux(text) {
   return { value };
 }
 
+/** The name of line `index`'s unit price in messages (the line counted from 1). */
+export function linePriceLabel(index) {
+  return `Prix unitaire, ligne ${index + 1}`;
+}
+
 /**
  * Reads the lines: each needs an article, a whole quantity above 0 and a
- * whole unit price in FCFA (0 allowed). Returns { value: [{article,
+ * whole unit price in FCFA (0 allowed, read as every amount field is). Returns { value: [{article,
  * quantite, prix_unitaire}] } with article ids as numbers, or { error }
  * naming the line.
  */
@@ -43,9 +49,9 @@ export function readLines(lines) {
     if (String(line.article) === '') return { error: `${where}choisissez un article.` };
     const quantite = wholeNumber(line.quantite);
     if (quantite === null || quantite <= 0) return { error: `${where}la quantité doit être un entier positif.` };
-    const prix = wholeNumber(line.prix_unitaire);
-    if (prix === null || prix < 0) return { error: `${where}le prix unitaire doit être un montant en FCFA entiers.` };
-    value.push({ article: Number(line.article), quantite, prix_unitaire: prix });
+    const prix = parseRequiredFcfa(line.prix_unitaire, linePriceLabel(index));
+    if (prix.error) return prix;
+    value.push({ article: Number(line.article), quantite, prix_unitaire: prix.value });
   }
   return { value };
 }

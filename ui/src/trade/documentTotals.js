@@ -1,7 +1,10 @@
 // The totals of a purchase or a sale as the core computes them: the sum of
 // the lines excluding tax, the TVA of the whole document rounded once to
 // the franc (halves away from zero) and their sum. BigInt keeps every
-// product exact up to the core's 2^53 limit.
+// product exact up to the core's 2^53 limit. A line whose price or quantity
+// does not read has no amount, and neither have the totals it enters: a
+// figure is never shown that leaves a typed line out.
+import { parseFcfa } from '../format/amountInput.js';
 
 /** The TVA of `ht` francs at `percent` (18, 19.25, 0), rounded to the franc. */
 export function tvaOf(ht, percent) {
@@ -14,18 +17,27 @@ export function tvaOf(ht, percent) {
   return Number(negative ? -quotient : quotient);
 }
 
-/** quantite × prix_unitaire of one line (0 while a field is not a number). */
+/**
+ * quantite × prix_unitaire of one line: 0 while a field is empty, null while
+ * the quantity is not a whole number or the price is not whole francs.
+ */
 export function lineAmount(line) {
-  const quantite = Number(line.quantite);
-  const prix = Number(line.prix_unitaire);
-  if (!Number.isFinite(quantite) || !Number.isFinite(prix)) return 0;
-  return quantite * prix;
+  const quantiteText = String(line.quantite ?? '').trim();
+  const quantite = quantiteText === '' ? 0 : Number(quantiteText);
+  const prix = parseFcfa(line.prix_unitaire, 'Prix unitaire');
+  if (!Number.isInteger(quantite) || prix.error) return null;
+  return quantite * prix.value;
 }
 
-/** { ht, tva, ttc } of `lines` at `percent`. */
+/**
+ * { ht, tva, ttc } of `lines` at `percent`; all three null while a line has
+ * no amount (see lineAmount) or the rate is not a number.
+ */
 export function documentTotals(lines, percent) {
-  const ht = lines.reduce((sum, line) => sum + lineAmount(line), 0);
-  const rate = Number.isFinite(Number(percent)) ? Number(percent) : 0;
-  const tva = Number.isInteger(ht) ? tvaOf(ht, rate) : 0;
+  const amounts = lines.map(lineAmount);
+  const rate = Number(percent);
+  if (amounts.includes(null) || !Number.isFinite(rate)) return { ht: null, tva: null, ttc: null };
+  const ht = amounts.reduce((sum, amount) => sum + amount, 0);
+  const tva = tvaOf(ht, rate);
   return { ht, tva, ttc: ht + tva };
 }

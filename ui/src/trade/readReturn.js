@@ -3,21 +3,22 @@
 /**
  * The lines still returnable of a purchase (from get_achats_detailles):
  * [{article, code, nom, prix_unitaire, max, quantite}] where `max` is what
- * is left of the line and `quantite`, the form's text, starts at `max`.
- * Lines with nothing left are not offered.
+ * is left of the line and `quantite`, the form's text, starts empty: nothing
+ * goes back unless the user says how much. Lines with nothing left are not
+ * offered.
  */
 export function returnableLines(purchase) {
   return purchase.lignes
     .map((line) => ({ ...line, max: line.quantite - (line.retourne ?? 0) }))
     .filter((line) => line.max > 0)
     .map((line) => ({ article: line.article, code: line.code, nom: line.nom, prix_unitaire: line.prix_unitaire,
-      max: line.max, quantite: String(line.max) }));
+      max: line.max, quantite: '' }));
 }
 
 /**
  * Takes the form ({id, date}) and its lines (as returnableLines gives them,
  * quantities edited); returns { value: {id, date, lignes} } with the lines of
- * a quantity above 0, or { error } in French. What is left of each line is
+ * a quantity above 0 (an empty quantity is 0), or { error } in French. What is left of each line is
  * checked by the core, whose refusal names the article.
  */
 export function readReturn({ id, date }, lines) {
@@ -25,8 +26,8 @@ export function readReturn({ id, date }, lines) {
   const lignes = [];
   for (const [index, line] of lines.entries()) {
     const text = String(line.quantite ?? '').trim();
-    const quantite = Number(text);
-    if (text === '' || !Number.isInteger(quantite) || quantite < 0) {
+    const quantite = text === '' ? 0 : Number(text);
+    if (!/^\d*$/.test(text) || !Number.isSafeInteger(quantite)) {
       return { error: `Ligne ${index + 1} : la quantité à retourner doit être un entier positif ou nul.` };
     }
     if (quantite > 0) lignes.push({ article: line.article, quantite });

@@ -25,7 +25,17 @@ describe('document totals', () => {
     const example = [{ quantite: 300, prix_unitaire: 10000 }, { quantite: 200, prix_unitaire: 5000 }];
     expect(documentTotals(example, 18)).toEqual({ ht: 4000000, tva: 720000, ttc: 4720000 });
     expect(documentTotals(example, 0)).toEqual({ ht: 4000000, tva: 0, ttc: 4000000 });
-    expect(documentTotals([{ quantite: 'x', prix_unitaire: '5' }], 18)).toEqual({ ht: 0, tva: 0, ttc: 0 });
+  });
+
+  it('has no totals while a line does not read, never counting it as 0', () => {
+    const good = { quantite: '2', prix_unitaire: '1 000 FCFA' };
+    expect(documentTotals([good, { quantite: '', prix_unitaire: '' }], 18)).toEqual({ ht: 2000, tva: 360, ttc: 2360 });
+    const unavailable = { ht: null, tva: null, ttc: null };
+    for (const bad of [{ quantite: 'x', prix_unitaire: '5' }, { quantite: '1', prix_unitaire: '2,5' },
+      { quantite: '1', prix_unitaire: '-5' }, { quantite: '1.5', prix_unitaire: '5' }]) {
+      expect(documentTotals([good, bad], 18), JSON.stringify(bad)).toEqual(unavailable);
+    }
+    expect(documentTotals([good], 'abc')).toEqual(unavailable);
   });
 });
 
@@ -38,8 +48,8 @@ describe('document form', () => {
   });
 
   it('reads the lines or names the faulty one', () => {
-    expect(readLines([{ article: '3', quantite: '2', prix_unitaire: '0' }])).toEqual({
-      value: [{ article: 3, quantite: 2, prix_unitaire: 0 }],
+    expect(readLines([{ article: '3', quantite: '2', prix_unitaire: '0' }, { article: '4', quantite: '1', prix_unitaire: '1 500 FCFA' }])).toEqual({
+      value: [{ article: 3, quantite: 2, prix_unitaire: 0 }, { article: 4, quantite: 1, prix_unitaire: 1500 }],
     });
     const cases = [
       [[], 'Ajoutez au moins une ligne.'],
@@ -47,8 +57,10 @@ describe('document form', () => {
       [[{ article: '1', quantite: '1', prix_unitaire: '1' }, { article: '1', quantite: '0', prix_unitaire: '1' }],
         'Ligne 2 : la quantité doit être un entier positif.'],
       [[{ article: '1', quantite: '1.5', prix_unitaire: '1' }], 'Ligne 1 : la quantité doit être un entier positif.'],
-      [[{ article: '1', quantite: '1', prix_unitaire: '2.5' }], 'Ligne 1 : le prix unitaire doit être un montant en FCFA entiers.'],
-      [[{ article: '1', quantite: '1', prix_unitaire: '-3' }], 'Ligne 1 : le prix unitaire doit être un montant en FCFA entiers.'],
+      [[{ article: '1', quantite: '1', prix_unitaire: '2.5' }], 'Montant (Prix unitaire, ligne 1) : un nombre entier de francs est attendu.'],
+      [[{ article: '1', quantite: '1', prix_unitaire: '1' }, { article: '1', quantite: '1', prix_unitaire: '-3' }],
+        'Montant (Prix unitaire, ligne 2) : un nombre entier de francs est attendu.'],
+      [[{ article: '1', quantite: '1', prix_unitaire: '' }], 'Veuillez renseigner le champ « Prix unitaire, ligne 1 ».'],
     ];
     for (const [lines, error] of cases) expect(readLines(lines).error).toBe(error);
   });
@@ -61,9 +73,11 @@ describe('return to the supplier', () => {
     { article: 3, code: 'C', nom: 'Colle', quantite: 2, prix_unitaire: 50 },
   ] };
 
-  it('offers what is left of each line, all of it by default', () => {
-    const lines = returnableLines(purchase);
-    expect(lines.map((l) => [l.article, l.max, l.quantite])).toEqual([[1, 6, '6'], [3, 2, '2']]);
+  it('offers what is left of each line, starting empty', () => {
+    const offered = returnableLines(purchase);
+    expect(offered.map((l) => [l.article, l.max, l.quantite])).toEqual([[1, 6, ''], [3, 2, '']]);
+    expect(returnedAmount(offered)).toBe(0);
+    const lines = offered.map((l) => ({ ...l, quantite: String(l.max) }));
     expect(returnedAmount(lines)).toBe(6 * 333 + 2 * 50);
     expect(readReturn({ id: 7, date: '2025-01-08' }, lines).value)
       .toEqual({ id: 7, date: '2025-01-08', lignes: [{ article: 1, quantite: 6 }, { article: 3, quantite: 2 }] });
@@ -78,7 +92,8 @@ describe('return to the supplier', () => {
       [{ date: '2025-01-08' }, [{ ...a, quantite: '0' }, { ...c, quantite: '0' }], 'Indiquez au moins une quantité à retourner.'],
       [{ date: '2025-01-08' }, [a, { ...c, quantite: '1.5' }], 'Ligne 2 : la quantité à retourner doit être un entier positif ou nul.'],
       [{ date: '2025-01-08' }, [{ ...a, quantite: '-1' }], 'Ligne 1 : la quantité à retourner doit être un entier positif ou nul.'],
-      [{ date: '2025-01-08' }, [{ ...a, quantite: '' }], 'Ligne 1 : la quantité à retourner doit être un entier positif ou nul.'],
+      [{ date: '2025-01-08' }, [{ ...a, quantite: '' }], 'Indiquez au moins une quantité à retourner.'],
+      [{ date: '2025-01-08' }, [{ ...a, quantite: 'deux' }], 'Ligne 1 : la quantité à retourner doit être un entier positif ou nul.'],
     ];
     for (const [form, lines, error] of cases) expect(readReturn({ id: 7, ...form }, lines).error).toBe(error);
   });

@@ -33,13 +33,17 @@ export function useCommandData(command, args, empty = []) {
 /**
  * Hook: one action sent to the core at a time. `run(command, args)`
  * resolves with the answer, or with null after a refusal, whose French text
- * is then in `error`. Returns { run, busy, error, clear }.
+ * is then in `error`. A second `run` while one is under way resolves with
+ * null at once, even one made before the page redraws (a double click).
+ * Returns { run, busy, error, clear }.
  */
 export function useAction() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState(null);
+  const underWay = useRef(false);
   const run = async (command, args) => {
-    if (busy) return null;
+    if (underWay.current) return null;
+    underWay.current = true;
     setBusy(true);
     setError(null);
     try {
@@ -48,6 +52,7 @@ export function useAction() {
       setError(typeof failure === 'string' ? failure : String(failure?.message ?? failure));
       return null;
     } finally {
+      underWay.current = false;
       setBusy(false);
     }
   };

@@ -20,4 +20,7 @@ export function validateDetailedAchat(form) {
 }
 
 /** How a purchase with lines is saved. */
-export const DETAILED_ACHAT_KIND = { command: 'add_achat_detaille', key: 'achat', validate: validateDetailedAchat };
+export const DETAILED_ACHAT_KIND = {
+  command: 'add_achat_detaille', key: 'achat', validate: validateDetailedAchat,
+  confirm: (record, answer) => `Achat ${answer?.achat?.reference ?? record.reference} enregistré.`,
+};

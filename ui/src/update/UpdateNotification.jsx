@@ -1,5 +1,6 @@
-import { useCallback, useState } from 'preact/hooks';
+import { useCallback, useEffect, useState } from 'preact/hooks';
 import { relaunch } from '../bridge/events.js';
+import { announceUpdate, onShowUpdateAsked } from './availableUpdate.js';
 import { checkForUpdate } from './checkForUpdate.js';
 import { installUpdate } from './installUpdate.js';
 import { updateInfo } from './updateInfo.js';
@@ -28,13 +29,17 @@ export function UpdateNotification() {
     checkForUpdate().then(
       ({ found, manifest }) => {
         if (!found || !manifest) return;
-        setUpdate(updateInfo(manifest));
+        const info = updateInfo(manifest);
+        setUpdate(info);
+        announceUpdate(info);
         setShown(true);
       },
       (error) => console.error('Erreur lors de la vérification des mises à jour:', error),
     );
   }, []);
   useUpdateSchedule(check);
+  // The bell's entry shows the card again after "Plus tard".
+  useEffect(() => onShowUpdateAsked(() => setShown(true)), []);
 
   const install = () => {
     setInstalling(true);

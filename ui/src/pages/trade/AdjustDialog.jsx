@@ -2,6 +2,7 @@ import { useState } from 'preact/hooks';
 import { EntryDialog } from '../EntryDialog.jsx';
 import { today } from '../../trade/documentStates.js';
 import { useAction } from '../../trade/useCommandData.js';
+import { showToast } from '../../dialog/toast.js';
 
 /**
  * An adjustment of one article's quantity: a signed change (+ enters, −
@@ -22,7 +23,9 @@ export function AdjustDialog({ article, onClose, onSaved }) {
     setCheckError(error);
     if (error) return;
     const answer = await action.run('ajuster_stock', { article: article.article, quantite: change, motif: motif.trim(), date });
-    if (answer !== null) onSaved();
+    if (answer === null) return;
+    showToast(`Ajustement de ${article.code} enregistré (${change > 0 ? '+' : ''}${change}).`);
+    onSaved();
   };
   return (
     <EntryDialog title={`Ajuster ${article.code} ${article.nom}`} onSubmit={submit} onClose={onClose}

@@ -4,6 +4,7 @@ import { formatAmount } from '../../format/format.js';
 import { today } from '../../trade/documentStates.js';
 import { readCounts } from '../../trade/readCounts.js';
 import { useAction } from '../../trade/useCommandData.js';
+import { showToast } from '../../dialog/toast.js';
 
 /**
  * The inventory sheet: every article with its recorded quantity and CMUP
@@ -22,7 +23,9 @@ export function InventoryDialog({ valuation, onClose, onSaved }) {
     setCheckError(read.error ?? null);
     if (read.error) return;
     const answer = await action.run('enregistrer_inventaire', { date, comptages: read.value });
-    if (answer !== null) onSaved(answer);
+    if (answer === null) return;
+    showToast(answer.numero ? `Inventaire enregistré : pièce ${answer.numero}.` : 'Inventaire enregistré : aucun écart.');
+    onSaved(answer);
   };
   return (
     <EntryDialog title="Inventaire" onSubmit={submit} onClose={onClose} saving={action.busy} error={checkError ?? action.error}>

@@ -1,4 +1,5 @@
 import { DocumentLinesTable } from './DocumentLinesTable.jsx';
+import { Dialog } from '../../dialog/Dialog.jsx';
 import { TotalsBox } from './TotalsBox.jsx';
 import { formatAmount, formatDate } from '../../format/format.js';
 import { clientDetails, letterheadLines } from '../../parties/identityForm.js';
@@ -17,8 +18,7 @@ export function InvoiceView({ sale, onClose }) {
   const client = useParties('client').data.find((c) => c.raison_sociale === sale.client);
   const details = clientDetails(client);
   return (
-    <div class="modal-overlay" onClick={onClose}>
-      <div class="modal modal-wide" onClick={(event) => event.stopPropagation()}>
+    <Dialog className="modal modal-wide" label={`Facture ${sale.numero}`} onClose={onClose}>
         <div class="invoice-print">
           {company && (
             <div class="invoice-company">
@@ -43,7 +43,6 @@ export function InvoiceView({ sale, onClose }) {
           <button type="button" class="btn" onClick={onClose}>Fermer</button>
           <button type="button" class="btn btn-primary" onClick={() => window.print()}>Imprimer</button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

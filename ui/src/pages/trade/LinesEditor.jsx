@@ -1,7 +1,9 @@
 import { Trash2 } from 'lucide-preact';
 import { formatAmount } from '../../format/format.js';
 import { lineAmount } from '../../trade/documentTotals.js';
-import { emptyLine } from '../../trade/documentForm.js';
+import { emptyLine, linePriceLabel } from '../../trade/documentForm.js';
+import { amountFieldError } from '../../format/amountInput.js';
+import { TOTAL_UNAVAILABLE } from './TotalsBox.jsx';
 
 /**
  * The lines of a purchase or a sale: article (from `articles`), quantity,
@@ -40,8 +42,8 @@ export function LinesEditor({ lines, onChange, articles }) {
                   </select>
                 </td>
                 <td><input type="number" min="1" aria-label={`Quantité ligne ${index + 1}`} {...field(index, 'quantite')} /></td>
-                <td><input type="number" min="0" aria-label={`Prix ligne ${index + 1}`} {...field(index, 'prix_unitaire')} /></td>
-                <td class="amount">{formatAmount(lineAmount(line))}</td>
+                <PriceCell index={index} field={field(index, 'prix_unitaire')} />
+                <td class="amount">{lineAmount(line) === null ? TOTAL_UNAVAILABLE : formatAmount(lineAmount(line))}</td>
                 <td>
                   <button type="button" class="btn btn-small" title="Retirer la ligne" onClick={() => remove(index)}>
                     <Trash2 size={14} />
@@ -54,5 +56,17 @@ export function LinesEditor({ lines, onChange, articles }) {
       )}
       <button type="button" class="btn btn-small" onClick={() => onChange([...lines, emptyLine()])}>Ajouter une ligne</button>
     </div>
+  );
+}
+
+/** A line's unit price, read as every amount field is, its message under it while unreadable. */
+function PriceCell({ index, field }) {
+  const error = amountFieldError(field.value, linePriceLabel(index));
+  return (
+    <td>
+      <input type="text" inputMode="numeric" placeholder="0" aria-label={`Prix ligne ${index + 1}`}
+        class={error ? 'amount-input invalid' : 'amount-input'} aria-invalid={error ? 'true' : 'false'} {...field} />
+      {error && <p class="field-error">{error}</p>}
+    </td>
   );
 }

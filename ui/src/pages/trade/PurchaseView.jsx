@@ -8,6 +8,19 @@ import { TotalsBox } from './TotalsBox.jsx';
 import { formatAmount, formatDate } from '../../format/format.js';
 import { ALL_DATES, purchaseActions } from '../../trade/documentStates.js';
 import { useAction, useCommandData } from '../../trade/useCommandData.js';
+import { showToast } from '../../dialog/toast.js';
+
+// What the confirmation says after an action on the purchase `reference`
+// (`numero`: the voucher it posted, if any).
+function purchaseConfirmation(command, reference, numero) {
+  const what = {
+    recevoir_achat: `Réception de l'achat ${reference} enregistrée`,
+    payer_achat: `Paiement de l'achat ${reference} enregistré`,
+    retourner_achat: `Retour de l'achat ${reference} enregistré`,
+    annuler_achat: `Achat ${reference} annulé`,
+  }[command] ?? `Achat ${reference} mis à jour`;
+  return numero ? `${what} : pièce ${numero}.` : `${what}.`;
+}
 
 /**
  * What "Voir" opens: the purchase `achat` (a row of get_achats) with its
@@ -23,6 +36,7 @@ export function PurchaseView({ achat, onClose, onChanged }) {
   const act = async (command, args) => {
     const answer = await action.run(command, args);
     if (answer === null) return;
+    showToast(purchaseConfirmation(command, achat.reference, answer.numero));
     setForm(null);
     setNotice(answer.avis ?? null);
     detail.reload();
@@ -30,7 +44,7 @@ export function PurchaseView({ achat, onClose, onChanged }) {
   };
   const purchase = detail.status === 'ready' ? detail.data[0] : null;
   return (
-    <Modal title={`Achat ${achat.reference}`} onClose={onClose} wide>
+    <Modal title={`Achat ${achat.reference}`} onClose={onClose} onEdit={action.clear} wide>
       {detail.status === 'loading' && <p>Chargement...</p>}
       {detail.status === 'error' && <p class="form-error" role="alert">{detail.error}</p>}
       {detail.status === 'ready' && !purchase && (

@@ -5,7 +5,7 @@ import { readReturn, returnableLines, returnedAmount } from '../../trade/readRet
 
 /**
  * The confirmation of a return to the supplier: the date and, per line still
- * returnable, the quantity to send back (all that is left, by default).
+ * returnable, the quantity to send back (empty each time the form opens).
  * `onSubmit` receives retourner_achat's arguments; a refusal is shown by the
  * caller and the fields stay as typed.
  */
@@ -21,7 +21,7 @@ export function ReturnForm({ purchase, busy, onSubmit, onCancel }) {
     if (read.value) onSubmit(read.value);
   };
   return (
-    <form class="settlement-form return-form" onSubmit={submit} noValidate>
+    <form class="settlement-form return-form" onSubmit={submit} onInput={() => setError(null)} noValidate>
       <p>
         Les quantités ci-dessous repartent chez le fournisseur : elles sortent du stock au prix de l'achat
         et une pièce d'avoir est passée au journal AC.
@@ -46,8 +46,9 @@ export function ReturnForm({ purchase, busy, onSubmit, onCancel }) {
               <td>{String(line.max)}</td>
               <td class="amount">{formatAmount(line.prix_unitaire)}</td>
               <td>
-                <input type="number" min="0" max={line.max} aria-label={`Quantité à retourner ligne ${index + 1}`}
-                  value={line.quantite} onInput={(e) => edit(index, e.currentTarget.value)} />
+                <input type="text" inputMode="numeric" placeholder="0" aria-label={`Quantité à retourner ligne ${index + 1}`}
+                  value={line.quantite} onInput={(e) => edit(index, e.currentTarget.value)}
+                  onChange={(e) => edit(index, e.currentTarget.value)} />
               </td>
             </tr>
           ))}
@@ -56,8 +57,8 @@ export function ReturnForm({ purchase, busy, onSubmit, onCancel }) {
       <p class="return-total">Montant HT retourné : <strong>{formatAmount(returnedAmount(lines))}</strong> (TVA en plus)</p>
       {error && <p class="form-error" role="alert">{error}</p>}
       <div class="document-actions">
-        <button type="button" class="btn" onClick={onCancel}>Retour</button>
-        <button type="submit" class="btn btn-danger" disabled={busy}>Confirmer le retour</button>
+        <button type="button" class="btn" onClick={onCancel}>Annuler</button>
+        <button type="submit" class="btn btn-danger" disabled={busy}>Enregistrer le retour</button>
       </div>
     </form>
   );

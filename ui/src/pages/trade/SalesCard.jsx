@@ -1,8 +1,17 @@
 import { formatAmount, formatDate } from '../../format/format.js';
 import { useState } from 'preact/hooks';
 import { SettlementForm } from './SettlementForm.jsx';
+import { showToast } from '../../dialog/toast.js';
 import { saleActions } from '../../trade/documentStates.js';
 import { useAction } from '../../trade/useCommandData.js';
+
+// What the confirmation says after an action on a sale (its answer holds
+// the sale and the voucher it posted).
+function saleConfirmation(command, answer) {
+  const numero = answer?.numero ? ` : pièce ${answer.numero}` : '';
+  const name = answer?.vente?.numero ?? `n° ${answer?.vente?.id ?? ''}`;
+  return command === 'valider_vente' ? `Vente ${name} validée${numero}.` : `Encaissement de la vente ${name} enregistré${numero}.`;
+}
 
 /**
  * The sales: number, date, client, total including tax, state, and the
@@ -20,7 +29,9 @@ export function SalesCard({ sales, onChanged, onInvoice }) {
     setSaved(path ? `Facture ${sale.numero} enregistrée : ${path}` : '');
   };
   const act = async (command, args) => {
-    if (await action.run(command, args) === null) return;
+    const answer = await action.run(command, args);
+    if (answer === null) return;
+    showToast(saleConfirmation(command, answer));
     setCollecting(null);
     onChanged();
   };

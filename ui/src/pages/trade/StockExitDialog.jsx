@@ -9,6 +9,14 @@ import { readExit } from '../../trade/readExit.js';
 import { useAction } from '../../trade/useCommandData.js';
 import { PARTY_KINDS } from '../../parties/partyForm.js';
 import { PartySelect } from '../../parties/PartySelect.jsx';
+import { showToast } from '../../dialog/toast.js';
+
+// What the confirmation says once the core recorded the exit.
+function exitConfirmation(read, answer, articles) {
+  if (read.command === 'add_vente') return `Vente n° ${answer?.vente?.id ?? ''} enregistrée en brouillon.`;
+  const article = articles.find((a) => a.id === read.args.article);
+  return `Sortie de ${-read.args.quantite} ${article?.code ?? ''} enregistrée (${read.args.motif}).`;
+}
 
 /**
  * "Sortie de stock": a sale (a client among the user's own, date, lines, TVA; stored as a draft to
@@ -31,7 +39,10 @@ export function StockExitDialog({ articles, onClose, onSaved }) {
     const read = readExit(form, lines);
     setCheckError(read.error ?? null);
     if (read.error) return;
-    if (await action.run(read.command, read.args) !== null) onSaved();
+    const answer = await action.run(read.command, read.args);
+    if (answer === null) return;
+    showToast(exitConfirmation(read, answer, articles));
+    onSaved();
   };
   return (
     <EntryDialog title="Sortie de stock" onSubmit={submit} onClose={onClose} saving={action.busy}

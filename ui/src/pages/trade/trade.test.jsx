@@ -70,6 +70,14 @@ describe('"Nouvel achat" with lines', () => {
     expect((await screen.findByRole('alert')).textContent).toBe('Ligne 1 : la quantité doit être un entier positif.');
     expect(calls('add_achat_detaille')).toEqual([]);
     type(screen.getByLabelText('Quantité ligne 1'), '3');
+    // An unreadable price is named under it and the totals are not shown without it.
+    type(screen.getByLabelText('Prix ligne 1'), '150,5');
+    expect(screen.getByLabelText('Prix ligne 1').parentElement.querySelector('.field-error').textContent)
+      .toBe('Montant (Prix unitaire, ligne 1) : un nombre entier de francs est attendu.');
+    expect(Object.values(totals())).toEqual(Array(3).fill('Indisponible : montant illisible'));
+    expect(control('Montant (FCFA)').value).toBe('Indisponible : montant illisible');
+    type(screen.getByLabelText('Prix ligne 1'), '150 FCFA');
+    expect(screen.getByLabelText('Prix ligne 1').parentElement.querySelector('.field-error')).toBeNull();
     type(control('TVA (%)'), '0');
     expect(totals()).toEqual({ 'Total HT': formatAmount(450), 'TVA (0 %)': formatAmount(0), 'Total TTC': formatAmount(450) });
     fireEvent.click(screen.getByText('Enregistrer'));
@@ -115,17 +123,19 @@ describe('"Voir" on a detailed purchase', () => {
     await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Reçu'));
     fireEvent.click(screen.getByText('Retourner'));
     const quantity = () => screen.getByLabelText('Quantité à retourner ligne 1');
-    expect(quantity().value).toBe('300');
+    expect(quantity().value).toBe('');
+    expect([...modal().querySelectorAll('.return-form .document-actions button')].map((b) => b.textContent))
+      .toEqual(['Annuler', 'Enregistrer le retour']);
     type(control('Date du retour'), '2025-01-08');
     type(quantity(), '301');
-    fireEvent.click(screen.getByText('Confirmer le retour'));
+    fireEvent.click(screen.getByText('Enregistrer le retour'));
     expect((await within(modal()).findByRole('alert')).textContent)
       .toBe("Ligne 1 : il ne reste que 300 unité(s) de ART-001 Cahier 100 pages à retourner sur l'achat F-001, 301 demandée(s).");
     expect(quantity().value).toBe('301');
     expect(control('Date du retour').value).toBe('2025-01-08');
     type(quantity(), '100');
     expect(modal().querySelector('.return-total').textContent).toContain(formatAmount(1000000));
-    fireEvent.click(screen.getByText('Confirmer le retour'));
+    fireEvent.click(screen.getByText('Enregistrer le retour'));
     await waitFor(() => expect(modal().querySelector('.purchase-returns')).not.toBeNull());
     expect(calls('retourner_achat')).toEqual([
       { id: 4, date: '2025-01-08', lignes: [{ article: 1, quantite: 301 }] },
@@ -134,10 +144,12 @@ describe('"Voir" on a detailed purchase', () => {
     expect(modal().querySelector('.purchase-returns').textContent).toContain('AC-2025-0002');
     expect(modal().querySelector('.document-state').textContent).toBe('Reçu');
     expect(core.tables.articles[0].quantite).toBe(350);
-    // The rest: the form offers the 200 left.
+    // The rest: the form opens empty again, the 200 left shown beside it.
     fireEvent.click(screen.getByText('Retourner'));
-    expect(quantity().value).toBe('200');
-    fireEvent.click(screen.getByText('Confirmer le retour'));
+    expect(quantity().value).toBe('');
+    expect(quantity().closest('tr').cells[1].textContent).toBe('200');
+    type(quantity(), '200');
+    fireEvent.click(screen.getByText('Enregistrer le retour'));
     await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Retourné'));
     expect(screen.queryByText('Retourner')).toBeNull();
     expect(screen.queryByText('Payer')).toBeNull();
@@ -152,7 +164,7 @@ describe('"Voir" on a detailed purchase', () => {
     await waitFor(() => expect(modal().querySelector('.document-state').textContent).toBe('Payé'));
     fireEvent.click(screen.getByText('Retourner'));
     type(screen.getByLabelText('Quantité à retourner ligne 1'), '10');
-    fireEvent.click(screen.getByText('Confirmer le retour'));
+    fireEvent.click(screen.getByText('Enregistrer le retour'));
     expect((await within(modal()).findByRole('status')).textContent).toContain('avoir de 118000 FCFA');
     expect(modal().querySelector('.purchase-returns').textContent).toContain('Avoir du fournisseur');
   });

@@ -7,7 +7,7 @@
 #include "store/database.h"
 #include "store/open_books.h"
 
-namespace ledger_test {
+namespace test_support {
 
 template <class Command, class... Args>
 auto on_file(store::DbConnection& db, Command command, Args&&... args) {
@@ -15,4 +15,4 @@ auto on_file(store::DbConnection& db, Command command, Args&&... args) {
       db, [&](store::Session& session) { return command(session, std::forward<Args>(args)...); });
 }
 
-}  // namespace ledger_test
+}  // namespace test_support
