@@ -3,6 +3,7 @@
 #include "bridge/file_command_table.h"
 #include "bridge/ledger_command_table.h"
 #include "bridge/overview_command_table.h"
+#include "bridge/party_command_table.h"
 #include "bridge/record_command_table.h"
 #include "bridge/report_command_table.h"
 #include "bridge/shared_base_command_table.h"
@@ -27,6 +28,7 @@ Result<CommandTable> command_catalog(const CatalogChoice& choice) {
       record_commands(),
       ledger_commands(),
       trade_commands(),
+      party_commands(),
       filled(add_report_commands),
       filled(add_overview_commands),
       choice.books_on_server ? filled(add_shared_file_commands) : filled(add_file_commands),

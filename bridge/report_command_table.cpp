@@ -4,6 +4,7 @@
 #include "backup/books_files.h"
 #include "backup/online_copy.h"
 #include "bridge/background.h"
+#include "parties/identity.h"
 #include "reports/export.h"
 #include "reports/invoice.h"
 #include "reports/report_commands.h"
@@ -17,9 +18,17 @@ using namespace reports;
 
 namespace {
 
-// The name printed at the head of every exported report: the books carry no
-// company name yet, so the product's.
-constexpr const char* kCompanyName = "Tamarel";
+// Who keeps the books, printed at the head of every exported report and
+// invoice: the identity set in Paramètres, or nothing while it was never
+// set (the program's own name is no company's).
+Result<Letterhead> letterhead(store::Session& session) {
+  auto identity = parties::load_identity(session);
+  if (!identity) return identity.failure();
+  if (!*identity) return Letterhead{};
+  const auto& logo = (*identity)->logo;
+  return Letterhead{(*identity)->raison_sociale, parties::letterhead_lines(**identity),
+                    logo ? parties::logo_bytes(*logo) : std::string()};
+}
 
 // True when `path` is the open local file or one of its companions.
 bool over_the_books(store::OpenBooks& books, const std::string& path) {
@@ -51,8 +60,15 @@ Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs,
     background.spawn([&books, request, reply, path = *path] {
       // Worker thread.
       if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
-      auto document = books.with_session([&](store::Session& session) {
-        return report_document(session, request, kCompanyName, backup::local_date());
+      auto document = books.with_session([&](store::Session& session) -> Result<Document> {
+        auto company = letterhead(session);
+        if (!company) return company.failure();
+        auto drawn = report_document(session, request, company->name, backup::local_date());
+        if (drawn) {
+          drawn->company_lines = company->lines;
+          drawn->logo = company->logo;
+        }
+        return drawn;
       });
       reply(written_to(document, request.format, path));
     });
@@ -76,8 +92,11 @@ Result<void> export_invoice(store::OpenBooks& books, shell::FileDialogs& dialogs
     background.spawn([&books, id, reply, path = *path] {
       // Worker thread.
       if (over_the_books(books, path)) return reply(make_error(backup::kExportOverBooks));
-      auto document = books.with_session(
-          [&](store::Session& session) { return invoice_document(session, id, kCompanyName); });
+      auto document = books.with_session([&](store::Session& session) -> Result<Document> {
+        auto company = letterhead(session);
+        if (!company) return company.failure();
+        return invoice_document(session, id, *company);
+      });
       reply(written_to(document, "pdf", path));
     });
   });

@@ -30,11 +30,23 @@ struct DocRow {
   bool bold = false;    // totals
 };
 
+// Who keeps the books, as printed at the head of every page: the name and
+// the lines under it (empty while the identity was never set).
+struct Letterhead {
+  std::string name;
+  std::vector<std::string> lines;
+  std::string logo;  // the image file's bytes (PNG or JPEG), empty for none
+};
+
 struct Document {
   std::string title;       // "Bilan comptable"
-  std::string company;     // "SARL Exemple"
+  std::string company;     // "SARL Exemple", empty while the books carry no identity
+  std::vector<std::string> company_lines;  // under the company: forme juridique, NINEA, RCCM, address (two at most)
+  std::string logo;        // PNG or JPEG bytes drawn before the company's name; empty for none
   std::string period;      // "Du 01/01/2026 au 31/12/2026"
   bool provisional = false;  // drafts included: marked on every page
+  std::string addressee;     // under the period: whom the document is for (an invoice's client)
+  std::vector<std::string> closing;  // after the table, on the last page ("Arrêtée la présente facture …")
   std::vector<DocColumn> columns;
   std::vector<DocRow> rows;
 };
@@ -59,9 +71,11 @@ std::string format_date(const std::string& iso);
 // "Partie".
 std::string to_csv(const Document& document);
 
-// The printed form as a PDF file at `path`: A4 pages with the company, the
-// title, the period, the provisional mark when set, the table with its
-// header repeated on each page, and "Page n / N" at the foot. A character
+// The printed form as a PDF file at `path`: A4 pages with the logo, the
+// company and its lines, the title, the period, the addressee or else the provisional
+// mark when set, the table with its
+// header repeated on each page, the closing lines after the table, and
+// "Page n / N" at the foot. A character
 // the page cannot carry is drawn as U+FFFD (printable_text.h). The file
 // appears whole or not at all (whole_file.h). Fails with a French sentence
 // naming the file.

@@ -12,12 +12,14 @@ using core::Fcfa;
 
 struct Sale {
   std::string numero, date, client, compte, etat;
+  std::string adresse, ninea, rccm, telephone;  // the client's
   std::int64_t taux = 0;  // hundredths of a percent
   Fcfa ht, tva, ttc;
 };
 
 Result<Sale> read_sale(store::Query& row) {
-  Sale sale{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.integer(5), {}, {}, {}};
+  Sale sale{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(9), row.text(10),
+            row.text(11), row.text(12), row.integer(5), {}, {}, {}};
   for (auto [column, into] : {std::pair{6, &sale.ht}, std::pair{7, &sale.tva}, std::pair{8, &sale.ttc}}) {
     auto amount = row.amount(column);
     if (!amount) return amount.failure();
@@ -30,7 +32,8 @@ Result<Sale> load_sale(store::Session& db, std::int64_t id) {
   auto found = store::query_one<Result<Sale>>(
       db,
       "SELECT coalesce(v.numero, ''), v.date, t.nom, t.compte, v.etat, v.taux_tva, v.total_ht, v.total_tva,"
-      " v.total_ttc FROM ventes v JOIN tiers t ON t.id = v.tiers WHERE v.id = ?1",
+      " v.total_ttc, t.adresse, t.ninea, t.rccm, t.telephone FROM ventes v JOIN tiers t ON t.id = v.tiers"
+      " WHERE v.id = ?1",
       {id}, read_sale);
   if (!found) return found.failure();
   if (!*found) return make_error("Vente introuvable : " + std::to_string(id) + ".");
@@ -71,6 +74,20 @@ Result<void> add_lines(store::Session& db, std::int64_t id, Document& doc) {
       });
 }
 
+// "Rue 10, Dakar — NINEA 0012345 — Tél. 77 000 00 00": what the client's
+// record holds, empty parts left out.
+std::string client_details(const Sale& sale) {
+  std::string text;
+  const std::pair<const char*, const std::string*> parts[] = {
+      {"", &sale.adresse}, {"NINEA ", &sale.ninea}, {"RCCM ", &sale.rccm}, {"Tél. ", &sale.telephone}};
+  for (const auto& [prefix, value] : parts) {
+    if (value->empty()) continue;
+    if (!text.empty()) text += " — ";
+    text += prefix + *value;
+  }
+  return text;
+}
+
 DocRow total_row(std::string label, Fcfa amount) {
   return {"", {text_cell(""), text_cell(std::move(label)), text_cell(""), text_cell(""), amount_cell(amount)}, true};
 }
@@ -85,19 +102,24 @@ Result<std::int64_t> read_invoice_request(const Json& args) {
   return id->get<std::int64_t>();
 }
 
-Result<Document> invoice_document(store::Session& db, std::int64_t id, const std::string& company) {
+Result<Document> invoice_document(store::Session& db, std::int64_t id, const Letterhead& company) {
   auto sale = load_sale(db, id);
   if (!sale) return sale.failure();
   Document doc;
   doc.title = "Facture " + sale->numero;
-  doc.company = company;
-  doc.period = "Date : " + format_date(sale->date) + " — Client : " + sale->client + " (compte " + sale->compte + ")";
+  doc.company = company.name;
+  doc.company_lines = company.lines;
+  doc.logo = company.logo;
+  doc.period = "Date : " + format_date(sale->date) + " — Client : " + sale->client;
+  doc.addressee = client_details(*sale);
   doc.columns = {{"Article", false, 1.1}, {"Désignation", false, 3}, {"Quantité", true, 1},
                  {"Prix unitaire HT", true, 1.5}, {"Montant HT (FCFA)", true, 1.6}};
   if (auto lines = add_lines(db, id, doc); !lines) return lines.failure();
   doc.rows.push_back(total_row("Total HT", sale->ht));
   doc.rows.push_back(total_row("TVA " + rate_text(sale->taux), sale->tva));
   doc.rows.push_back(total_row("Total TTC", sale->ttc));
+  doc.closing.push_back("Arrêtée la présente facture à la somme de " + format_amount(sale->ttc) +
+                        " FCFA toutes taxes comprises.");
   return doc;
 }
 
@@ -108,7 +130,7 @@ Result<std::string> invoice_file_name(store::Session& db, std::int64_t id) {
 }
 
 Result<Json> export_invoice_to(store::Session& db, std::int64_t id, const std::string& path,
-                               const std::string& company) {
+                               const Letterhead& company) {
   auto document = invoice_document(db, id, company);
   if (!document) return document.failure();
   if (auto written = write_pdf(*document, path); !written) return written.failure();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/document.h"
+#include "reports/logo_image.h"
 #include "reports/printable_text.h"
 #include "reports/whole_file.h"
 
@@ -156,9 +157,35 @@ std::vector<std::size_t> page_starts(const std::vector<PrintLine>& lines) {
   return starts;
 }
 
-void draw_page_head(Painter& paint, const Document& document, const std::vector<double>& widths) {
+// Draws `logo` in the box of `width` × `height` at (x, y), its proportions
+// kept; answers the width it took (0 for no logo).
+double draw_logo(cairo_t* cr, cairo_surface_t* logo, double x, double y, double width, double height) {
+  if (logo == nullptr) return 0;
+  const double w = cairo_image_surface_get_width(logo);
+  const double h = cairo_image_surface_get_height(logo);
+  if (w <= 0 || h <= 0) return 0;
+  const double scale = std::min(width / w, height / h);
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, logo, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return w * scale;
+}
+
+void draw_page_head(Painter& paint, cairo_t* cr, cairo_surface_t* logo, const Document& document,
+                    const std::vector<double>& widths) {
   const double width = kPageWidth - 2 * kMargin;
-  paint.text(document.company, kMargin, kMargin, width / 2, 10, true, false);
+  // The logo fits beside the company's block, above the title.
+  const double logo_width = draw_logo(cr, logo, kMargin, kMargin - 4, 90, 28);
+  const double left = kMargin + (logo_width > 0 ? logo_width + 8 : 0);
+  paint.text(document.company, left, kMargin, width / 2, 10, true, false);
+  // Two short lines fit between the company's name and the title.
+  for (std::size_t i = 0; i < document.company_lines.size() && i < 2; ++i) {
+    paint.text(document.company_lines[i], left, kMargin + 13 + 9 * static_cast<double>(i), width * 0.7, 7, false,
+               false);
+  }
   paint.text("Tamarel — SYSCOHADA révisé", kMargin + width / 2, kMargin, width / 2, 8, false, true);
   paint.text(document.title, kMargin, kMargin + 30, width, 16, true, false, true);
   paint.text(document.period, kMargin, kMargin + 54, width, 10, false, false, true);
@@ -167,6 +194,8 @@ void draw_page_head(Painter& paint, const Document& document, const std::vector<
     paint.text("PROVISOIRE — brouillard inclus (écritures non validées)", kMargin, kMargin + 72, width, 9, true,
                false, true);
     paint.colour(0, 0, 0);
+  } else if (!document.addressee.empty()) {
+    paint.text(document.addressee, kMargin, kMargin + 72, width, 9, false, false, true);
   }
   // Headings too long for their column ("Solde débiteur") take two lines,
   // set on the band's lower edge like one-line headings.
@@ -199,6 +228,16 @@ void draw_line(Painter& paint, const Document& document, const std::vector<doubl
   if (line.row->bold) paint.rule(kMargin, y, kMargin + width);
 }
 
+// The closing lines below the table's end `y`, kept above the foot.
+void draw_closing(Painter& paint, const Document& document, double y) {
+  const double width = kPageWidth - 2 * kMargin;
+  double at = std::min(y + 14, kTableBottom - 14 * static_cast<double>(document.closing.size()));
+  for (const std::string& line : document.closing) {
+    paint.text(line, kMargin, at, width, 9, false, false, false, 2);
+    at += 14;
+  }
+}
+
 cairo_status_t write_to(void* file, const unsigned char* data, unsigned int length) {
   const bool written = std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length;
   return written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
@@ -217,15 +256,17 @@ bool draw_pdf(const Document& document, std::FILE* file) {
     const std::vector<double> widths = column_widths(document);
     const std::vector<PrintLine> lines = print_lines(paint, document, widths);
     const std::vector<std::size_t> starts = page_starts(lines);
+    const LogoSurface logo = document.logo.empty() ? nullptr : logo_surface(document.logo);
     const std::size_t pages = starts.size() - 1;
     for (std::size_t page = 0; page < pages; ++page) {
-      draw_page_head(paint, document, widths);
+      draw_page_head(paint, cr.get(), logo.get(), document, widths);
       double y = kTableTop;
       for (std::size_t i = starts[page]; i < starts[page + 1]; ++i) {
         draw_line(paint, document, widths, lines[i], y);
         y += lines[i].height;
       }
       if (lines.empty()) paint.text("Aucun mouvement sur la période.", kMargin, kTableTop + 4, 300, 9, false, false);
+      if (page + 1 == pages) draw_closing(paint, document, y);
       const std::string foot = "Page " + std::to_string(page + 1) + " / " + std::to_string(pages);
       paint.text(foot, kMargin, kPageHeight - 40, kPageWidth - 2 * kMargin, 8, false, false, true);
       cairo_show_page(cr.get());

@@ -1,5 +1,6 @@
 // Suppliers and clients: each has its own sub-account of 4011 or 4111,
-// created the first time its name is used (4011001, 4011002, ...).
+// the one the user made for it in the chart or else one created the first
+// time its name is used (4011001, 4011002, ...).
 #pragma once
 
 #include <cstdint>

@@ -51,11 +51,13 @@ function printedRows(pages, codes) {
   return rows;
 }
 
-/** Checks the heads every printed page carries: company, title, period, "Page n / N". */
+/** Checks the heads every printed page carries: company and its identity, title, period, "Page n / N". */
 function assertHeads(pages, title, period) {
   pages.forEach((page, i) => {
     const lines = page.split('\n').map((l) => l.trim()).filter(Boolean);
-    assert.match(lines[0], /^Tamarel\s{2,}Tamarel — SYSCOHADA révisé$/, `page ${i + 1}: ${lines[0]}`);
+    assert.match(lines[0], /^Quincaillerie Ndiaye\s{2,}Tamarel — SYSCOHADA révisé$/, `page ${i + 1}: ${lines[0]}`);
+    assert.equal(lines[1], 'SARL — NINEA 0012345 2G3', `page ${i + 1}`);
+    assert.equal(lines[2], 'Rue 10, Dakar', `page ${i + 1}`);
     assert.ok(lines.includes(title), `page ${i + 1} has no title "${title}"`);
     assert.ok(lines.includes(period), `page ${i + 1} has no period "${period}"`);
     assert.equal(lines.at(-1), `Page ${i + 1} / ${pages.length}`);
@@ -89,6 +91,8 @@ describe('reports exported through the native save dialog', () => {
     driver = app.driver;
     await waitForPage(driver);
     await enterBooks(driver);
+    const identite = { raison_sociale: 'Quincaillerie Ndiaye', forme_juridique: 'SARL', ninea: '0012345 2G3', adresse: 'Rue 10, Dakar' };
+    assert.ok((await invoke(driver, 'set_identite_entreprise', { identite })).ok, 'the identity was not stored');
     await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Rapports']")).click();
     await driver.wait(async () => (await driver.findElements(By.css('.report-card'))).length === 6, 10000);
     await chooseApril(driver);

@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { By } from 'selenium-webdriver';
+import { By, until } from 'selenium-webdriver';
 
 import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
 import { findWindow, typePathInto } from './lib/native.mjs';
@@ -43,6 +43,12 @@ async function waitTitle(driver, title) {
   await driver.wait(async () => (await text(driver, 'main.main-content .page-header h2')) === title, 10000, `page ${title}`);
 }
 
+// Chooses `name` among the user's parties listed in the dialog's `label` field, once they are read.
+async function choose(driver, label, name) {
+  const xpath = `//div[contains(@class,'modal')]//div[@class='form-group'][label='${label}']/select/option[.='${name}']`;
+  await (await driver.wait(until.elementLocated(By.xpath(xpath)), 10000, `no ${name} in ${label}`)).click();
+}
+
 async function fillLine(driver, index, code, quantite, prix) {
   await clickButton(driver, 'Ajouter une ligne');
   await driver.findElement(By.css(`select[aria-label="Article ligne ${index}"]`)).findElement(By.xpath(`option[starts-with(., '${code} ')]`)).click();
@@ -59,6 +65,10 @@ describe('purchases, stock and sales keep the books', () => {
       const added = await invoke(app.driver, 'add_article', { article: { code, nom, quantite: 0, seuil_min: 50, prix_unitaire: 0, categorie: 'Fournitures' } });
       assert.deepEqual(added, { ok: 'Article ajouté avec succès' });
     }
+    for (const tiers of [{ genre: 'fournisseur', raison_sociale: 'Fournisseur A' },
+      { genre: 'client', raison_sociale: 'Kone', adresse: 'Avenue Bourguiba, Dakar' }]) {
+      assert.ok((await invoke(app.driver, 'add_tiers', { tiers })).ok, `${tiers.raison_sociale} not created`);
+    }
   });
   after(() => app?.quit());
 
@@ -72,7 +82,7 @@ describe('purchases, stock and sales keep the books', () => {
     await clickLink(driver, 'Achats');
     await waitTitle(driver, 'Gestion des achats');
     await clickButton(driver, 'Nouvel achat');
-    await field(driver, 'Fournisseur').findElement(By.xpath("option[.='Fournisseur A']")).click();
+    await choose(driver, 'Fournisseur', 'Fournisseur A');
     await field(driver, 'Référence').sendKeys('F-001');
     await fillLine(driver, 1, 'MAR-A', 300, 10000);
     await fillLine(driver, 2, 'MAR-B', 200, 5000);
@@ -109,7 +119,7 @@ describe('purchases, stock and sales keep the books', () => {
     assert.deepEqual(valued, [['MAR-A', 'MarchandiseA', '300', '10000FCFA', '3000000FCFA'], ['MAR-B', 'MarchandiseB', '200', '5000FCFA', '1000000FCFA']]);
 
     await clickButton(driver, 'Sortie de stock');
-    await field(driver, 'Client').sendKeys('Kone');
+    await choose(driver, 'Client', 'Kone');
     await fillLine(driver, 1, 'MAR-A', 400, 22500);
     await clickButton(driver, 'Enregistrer');
     await driver.wait(async () => (await driver.executeScript(() => document.querySelector('.modal'))) === null, 10000);
@@ -120,7 +130,7 @@ describe('purchases, stock and sales keep the books', () => {
 
     // The same sale within the stock: a new draft of 200 units.
     await clickButton(driver, 'Sortie de stock');
-    await field(driver, 'Client').sendKeys('Kone');
+    await choose(driver, 'Client', 'Kone');
     await fillLine(driver, 1, 'MAR-A', 200, 22500);
     await fillLine(driver, 2, 'MAR-B', 100, 15000);
     await clickButton(driver, 'Enregistrer');
@@ -146,7 +156,8 @@ describe('purchases, stock and sales keep the books', () => {
     const pages = pdfPages(target);
     assert.equal(pages.length, 1);
     const printed = pages[0].split('\n').map(squeeze);
-    for (const expected of ['Facture FV-2026-0001', 'Client : Kone (compte 4111001)', 'Page 1 / 1']) {
+    for (const expected of ['Facture FV-2026-0001', 'Client : Kone', 'Avenue Bourguiba, Dakar', 'Page 1 / 1',
+      'Arrêtée la présente facture à la somme de 7 080 000 FCFA toutes taxes comprises.']) {
       assert.ok(printed.some((line) => line.includes(expected)), `no "${expected}" in\n${pages[0]}`);
     }
     const total = (label) => printed.find((line) => line.startsWith(`${label} |`));

@@ -619,12 +619,14 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
   ASSERT_EQ(purchases["achats"].size(), 4u);
   EXPECT_EQ(purchases["achats"][3]["statut"], "Retour fournisseur");
   EXPECT_EQ(purchases["achats"][3]["montant"], -236000);
-  auto invoice_here = reports::invoice_document(file, sale, "SARL Exemple");
-  auto invoice_there = reports::invoice_document(**session, sale, "SARL Exemple");
+  auto invoice_here = reports::invoice_document(file, sale, reports::Letterhead{"SARL Exemple", {}});
+  auto invoice_there = reports::invoice_document(**session, sale, reports::Letterhead{"SARL Exemple", {}});
   ASSERT_TRUE(invoice_here.ok()) << invoice_here.error();
   ASSERT_TRUE(invoice_there.ok()) << invoice_there.error();
   EXPECT_EQ(invoice_there->title, invoice_here->title);
   EXPECT_EQ(invoice_there->period, invoice_here->period);
+  EXPECT_EQ(invoice_there->addressee, invoice_here->addressee);
+  EXPECT_EQ(invoice_there->closing, invoice_here->closing);
   EXPECT_EQ(reports::to_csv(*invoice_there), reports::to_csv(*invoice_here));
   EXPECT_EQ(*reports::invoice_file_name(**session, sale), *reports::invoice_file_name(file, sale));
   for (const char* rapport : {"bilan", "compte_resultat", "balance", "grand_livre", "etat_stocks", "journal_achats"}) {

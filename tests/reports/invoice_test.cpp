@@ -1,7 +1,8 @@
 // exporter_facture's PDF from a real books file: the example's sale V-001
 // (200 A at 22 500, 100 B at 15 000, TVA 18 %) validated through the trade
-// commands, written as PDF and read back with pdftotext; drafts and missing
-// sales are refused.
+// commands, written as PDF and read back with pdftotext (the company's
+// identity at the head, the client's address, the amount's sentence);
+// drafts and missing sales are refused.
 #include "reports/invoice.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 using namespace reports;
 
 namespace {
+
+const Letterhead kCompany{"SARL Exemple", {"SARL — NINEA 0012345 2G3 — RCCM SN-DKR-2020-B-123", "Rue 10, Dakar"}};
 
 class Invoice : public BooksFixture {
  protected:
@@ -70,7 +73,9 @@ TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
   store::sqlite::Session session(lock.get());
   EXPECT_EQ(*invoice_file_name(session, id), "facture-FV-2025-0001.pdf");
   const auto path = dir_ / "facture.pdf";
-  auto written = export_invoice_to(session, id, path.string(), "SARL Exemple");
+  ASSERT_TRUE(session.exec("UPDATE tiers SET adresse = 'Avenue Bourguiba, Dakar', ninea = '0099887' "
+                           "WHERE nom = 'Kone'").ok());
+  auto written = export_invoice_to(session, id, path.string(), kCompany);
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(*written, Json(path.string()));
   std::ifstream file(path, std::ios::binary);
@@ -79,18 +84,56 @@ TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
   EXPECT_EQ(head, "%PDF-");
   const std::string text = pdf_text(path);
   for (const std::string expected :
-       {std::string("SARL Exemple"), std::string("Facture FV-2025-0001"), std::string("10/01/2025"),
-        std::string("Client : Kone (compte 4111001)"), std::string("Marchandise « B » & cie"), std::string("Total HT"),
+       {std::string("SARL Exemple"), std::string("NINEA 0012345 2G3 — RCCM SN-DKR-2020-B-123"),
+        std::string("Rue 10, Dakar"), std::string("Facture FV-2025-0001"), std::string("10/01/2025"),
+        std::string("Client : Kone"), std::string("Avenue Bourguiba, Dakar — NINEA 0099887"),
+        std::string("Arrêtée la présente facture à la somme de 7 080 000 FCFA toutes taxes comprises."), std::string("Marchandise « B » & cie"), std::string("Total HT"),
         std::string("TVA 18 %"), std::string("Total TTC"), grouped("22500"), grouped("4500000"), grouped("6000000"),
         grouped("1080000"), grouped("7080000"), std::string("Page 1 / 1")}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
+  // The client is named by his identity, not by an internal account.
+  EXPECT_EQ(text.find("4111001"), std::string::npos) << text;
   // The lines in the sale's order, then the totals in that order.
   EXPECT_LT(text.find("MAR-A"), text.find("MAR-B"));
   EXPECT_LT(text.find("Total HT"), text.find("TVA 18 %"));
   EXPECT_LT(text.find("TVA 18 %"), text.find("Total TTC"));
+  EXPECT_LT(text.find("Total TTC"), text.find("Arrêtée la présente facture"));
   if (const char* keep = std::getenv("TAMAREL_KEEP_INVOICE")) std::filesystem::copy_file(path, keep,
                                                                  std::filesystem::copy_options::overwrite_existing);
+}
+
+// The logo, PNG or JPEG, is drawn at the head; bytes that are no image leave
+// the page without one rather than failing the export.
+TEST_F(Invoice, TheCompanysLogoIsDrawnAtTheHead) {
+  const std::int64_t id = draft_sale();
+  call("valider_vente", {{"id", id}});
+  auto lock = db_->lock();
+  store::sqlite::Session session(lock.get());
+  // A 2 × 1 PNG, and a 1 × 1 baseline JPEG.
+  const std::string png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00"
+      "\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\x00\x04\xff\x01\x07\x00\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      70);
+  const std::string jpeg = std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) +
+                           std::string("\xff\xc0\0\x0b\x08\0\x01\0\x01\x01\x01\x11\0", 15) + std::string("\xff\xd9", 2);
+  struct Case {
+    std::string logo;
+    std::string images;  // what pdfimages lists
+  };
+  for (const Case& c : {Case{png, "2 1"}, Case{jpeg, "1 1"}, Case{"not an image", ""}}) {
+    Letterhead company = kCompany;
+    company.logo = c.logo;
+    const auto path = dir_ / "facture-logo.pdf";
+    ASSERT_TRUE(export_invoice_to(session, id, path.string(), company).ok());
+    EXPECT_NE(pdf_text(path).find("SARL Exemple"), std::string::npos);
+    std::FILE* pipe = popen(("pdfimages -list '" + path.string() + "' | awk 'NR > 2 {print $4, $5}'").c_str(), "r");
+    std::string listed;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) listed.append(buffer, n);
+    pclose(pipe);
+    EXPECT_EQ(listed, c.images.empty() ? "" : c.images + "\n") << c.images;
+  }
 }
 
 TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
@@ -104,7 +147,7 @@ TEST_F(Invoice, ADraftAMissingSaleOrABadRequestIsRefusedAndNothingIsWritten) {
   };
   for (const Case& c : {Case{id, "La vente n° " + std::to_string(id) + " est un brouillon : seule une vente validée a une facture."},
                         Case{999, "Vente introuvable : 999."}}) {
-    auto written = export_invoice_to(session, c.id, path.string(), "SARL Exemple");
+    auto written = export_invoice_to(session, c.id, path.string(), kCompany);
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), c.error);
     EXPECT_EQ(invoice_file_name(session, c.id).error(), c.error);
@@ -126,7 +169,7 @@ TEST_F(Invoice, ARateWithDecimalsIsPrintedTheFrenchWay) {
       {"lignes", Json::array({{{"article", "S"}, {"quantite", 1}, {"prix_unitaire", 1000}}})}}}});
   call("valider_vente", {{"id", sale["vente"]["id"]}});
   auto doc = with_session([&](store::Session& session) {
-    return invoice_document(session, sale["vente"]["id"], "SARL Exemple");
+    return invoice_document(session, sale["vente"]["id"], kCompany);
   });
   ASSERT_TRUE(doc.ok()) << doc.error();
   ASSERT_EQ(doc->rows.size(), 4u);

@@ -106,6 +106,8 @@ class CopyToServer : public trade_test::TradeTest {
             .ok());
     raw().exec("INSERT INTO exercices_clos (annee, clos_le) VALUES (2023, '2024-01-15T10:00:00Z');"
                "INSERT INTO resultats_exercice (annee, resultat, piece_an) VALUES (2023, -125000, NULL)");
+    raw().exec("INSERT INTO entreprise (id, raison_sociale, forme_juridique, premier_exercice, logo_type, logo) "
+               "VALUES (1, 'Quincaillerie Ndiaye', 'SARL', 2025, 'image/png', 'iVBORw0KGgo=')");
   }
 
   // Every table of the server's schema: its rows, each as text, sorted.

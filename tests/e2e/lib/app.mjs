@@ -145,7 +145,7 @@ export async function launch({ binary, workdir, dataHome, env = {} } = {}) {
  * for a page without #root, into <body>) and that content has been painted,
  * so a screenshot shows it. Throws after `limitMs`.
  */
-export async function waitForPage(driver, limitMs = 20000) {
+export async function waitForPage(driver, limitMs = 20000, { keepIdentityPrompt = false } = {}) {
   await driver.wait(
     () =>
       driver.executeScript(() => {
@@ -155,6 +155,26 @@ export async function waitForPage(driver, limitMs = 20000) {
     limitMs,
     'the page did not render',
   );
+  await waitForPaint(driver);
+  if (!keepIdentityPrompt) await putOffIdentityPrompt(driver);
+}
+
+/**
+ * Fresh books carry no company identity, so the page asks for it at start
+ * over everything else; a test about something else puts the question off
+ * ("Plus tard") as a user would. Nothing happens when the books have an
+ * identity or cannot answer.
+ */
+export async function putOffIdentityPrompt(driver) {
+  const answer = await invoke(driver, 'get_identite_entreprise', {}, 3000);
+  if (!answer || !('ok' in answer) || answer.ok !== null) return;
+  const shown = await driver
+    .wait(() => driver.executeScript(() => document.querySelector('.identity-prompt') !== null), 5000)
+    .catch(() => false);
+  if (!shown) return;
+  await driver.executeScript(() => [...document.querySelectorAll('.identity-prompt button')]
+    .find((b) => b.textContent === 'Plus tard')?.click());
+  await driver.wait(() => driver.executeScript(() => document.querySelector('.identity-prompt') === null), 5000);
   await waitForPaint(driver);
 }
 

@@ -6,13 +6,15 @@ import { useDarkMode } from './useDarkMode.js';
 import { matchRoute } from '../router/matchRoute.js';
 import { useLocationPath } from '../router/location.js';
 import { UpdateNotification } from '../update/UpdateNotification.jsx';
+import { IdentityPrompt } from '../parties/IdentityPrompt.jsx';
 import { Toasts } from '../dialog/Toasts.jsx';
 
 /**
  * The whole page: update notification, sidebar, header, the page of the
- * current route (nothing for a path that matches no route) and the
- * confirmations of the last saves. Another page opens at its top, whatever
- * the previous one was scrolled to.
+ * current route (nothing for a path that matches no route), the
+ * confirmations of the last saves and the first-start question of the
+ * company's identity. Another page opens at its top, whatever the previous
+ * one was scrolled to.
  */
 export function App() {
   const [darkMode, toggleDarkMode] = useDarkMode();
@@ -31,6 +33,7 @@ export function App() {
         <main class="main-content" ref={main}>{route && <route.Page />}</main>
       </div>
       <Toasts />
+      <IdentityPrompt />
     </div>
   );
 }

@@ -5,16 +5,18 @@ import { BackupList } from './BackupList.jsx';
 import { SharedBaseDialog } from './SharedBaseDialog.jsx';
 import { FileMessage } from '../files/FileMessage.jsx';
 import { useFileCommand } from '../files/useFileCommand.js';
+import { IdentitySection } from '../parties/IdentitySection.jsx';
 
 // The page reloads this long after a restoration, once its result was read.
 const RELOAD_DELAY_MS = 1500;
 
 /**
- * The settings dialog opened from the profile menu: saving the books to a
- * file, restoring them from one, and the list of automatic daily copies.
- * Takes `onClose`; a click on the overlay or on "Fermer" closes it.
+ * The settings dialog opened from the profile menu: the company's identity,
+ * saving the books to a file, restoring them from one, and the list of
+ * automatic daily copies. Takes `onClose` (a click on the overlay or on
+ * "Fermer" closes it) and `section`: "identite" opens it on the identity.
  */
-export function SettingsDialog({ onClose }) {
+export function SettingsDialog({ onClose, section = null }) {
   const save = useFileCommand('sauvegarder_base', 'Sauvegarde enregistrée', 'Sauvegarde en cours…');
   const restore = useFileCommand('restaurer_base', 'Données restaurées depuis', 'Restauration en cours…');
   const [last, setLast] = useState(null);  // the action whose result is shown
@@ -39,6 +41,7 @@ export function SettingsDialog({ onClose }) {
     <>
       <Dialog className="modal settings-dialog" label="Paramètres" onClose={onClose}>
         <h3>Paramètres</h3>
+        <IdentitySection focus={section === 'identite'} />
         <h4 class="settings-section-title">Sauvegarde des données</h4>
         <p class="settings-hint">
           « Sauvegarder » enregistre une copie complète de la base dans le fichier de votre choix.

@@ -6,7 +6,8 @@ import { TOTAL_UNAVAILABLE, TotalsBox } from './trade/TotalsBox.jsx';
 import { useForm } from '../records/useForm.js';
 import { useRecordList } from '../records/useRecordList.js';
 import { useSave } from '../records/useSave.js';
-import { ACHAT_KIND, SUPPLIERS, SUPPLIER_PROMPT, emptyAchatForm } from '../records/validateAchat.js';
+import { ACHAT_KIND, emptyAchatForm } from '../records/validateAchat.js';
+import { PartySelect } from '../parties/PartySelect.jsx';
 import { DEFAULT_TVA, hasLines } from '../trade/documentForm.js';
 import { documentTotals } from '../trade/documentTotals.js';
 import { DETAILED_ACHAT_KIND } from '../trade/validateDetailedAchat.js';
@@ -16,6 +17,7 @@ import { DETAILED_ACHAT_KIND } from '../trade/validateDetailedAchat.js';
  * core stored the purchase). With lines, the purchase is detailed (TVA,
  * totals; "Montant (FCFA)" then shows its total including tax) and goes to
  * add_achat_detaille; without, it is the plain purchase of add_achat.
+ * The supplier is chosen among the user's own, or created on the spot.
  * On a refusal the dialog stays with its fields.
  */
 export function AchatDialog({ onClose, onSaved }) {
@@ -30,12 +32,8 @@ export function AchatDialog({ onClose, onSaved }) {
   const montant = bind('montant');
   return (
     <EntryDialog title="Nouvel achat" onSubmit={submit} onClose={onClose} saving={saving} error={error}>
-      <div class="form-group">
-        <label>Fournisseur</label>
-        <select {...bind('fournisseur')}>
-          {[SUPPLIER_PROMPT, ...SUPPLIERS].map((name) => <option value={name} key={name}>{name}</option>)}
-        </select>
-      </div>
+      <PartySelect genre="fournisseur" label="Fournisseur" value={form.fournisseur}
+        onChange={(name) => bind('fournisseur').onChange({ currentTarget: { value: name } })} />
       <div class="form-group">
         <label>Date</label>
         <input type="date" {...bind('date')} />

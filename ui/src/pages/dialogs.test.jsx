@@ -38,7 +38,7 @@ const DIALOGS = [
       ['Montant (FCFA)', 'INPUT', 'text', '0', ''],
       ['Description', 'TEXTAREA', null, "Description de l'achat", ''],
     ],
-    options: ['Sélectionner un fournisseur', 'Fournisseur A', 'Fournisseur B', 'Fournisseur C'],
+    options: ['Sélectionner un fournisseur', 'Fournisseur A', 'Fournisseur B', 'Fournisseur C', 'Nouveau fournisseur…'],
     amount: ['Montant (FCFA)', 'Montant'],
   },
   {
@@ -82,6 +82,8 @@ async function openDialog(dialog) {
   render(<dialog.Page />);
   await waitFor(() => expect(screen.queryByText('Chargement...')).toBeNull());
   fireEvent.click(screen.getByText(dialog.open));
+  // The supplier list is the user's own, read when the dialog opens.
+  if (dialog.options) await waitFor(() => expect(modal().querySelector('select').options.length).toBe(dialog.options.length));
 }
 
 describe.each(DIALOGS)('the $name dialog', (dialog) => {

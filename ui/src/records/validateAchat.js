@@ -3,7 +3,6 @@ import { isoDay } from '../format/format.js';
 import { readAll, readAmount, readChoice, readText } from './fields.js';
 
 export const SUPPLIER_PROMPT = 'Sélectionner un fournisseur';
-export const SUPPLIERS = ['Fournisseur A', 'Fournisseur B', 'Fournisseur C'];
 /** Every new purchase starts unpaid: the dialog has no status field. */
 export const NEW_PURCHASE_STATUS = 'En attente';
 

@@ -7,6 +7,7 @@ import { createFakeLedger } from './fakeLedger.js';
 import { CHART } from './samples.js';
 
 import { createFakeTrade } from './fakeTrade.js';
+import { createFakeParties } from './fakeParties.js';
 import { createFakeOverview } from './fakeOverview.js';
 
 const UNIQUE = { articles: 'code', achats: 'reference' };
@@ -22,7 +23,7 @@ const ADDS = {
 };
 
 /**
- * Takes initial rows ({ articles, achats, ecritures, comptes }); returns
+ * Takes initial rows ({ articles, achats, ecritures, comptes, tiers, identite }); returns
  * { invoke, tables, ledger, failList(command, text) }: `invoke` behaves like
  * invokeCommand (resolves with the core's value, rejects with its text).
  */
@@ -30,6 +31,7 @@ export function createFakeCore(initial = {}) {
   const tables = { articles: [], achats: [], ecritures: [] };
   const failures = {};
   const trade = createFakeTrade(tables);
+  const parties = createFakeParties(initial.tiers, 'identite' in initial ? initial.identite : undefined);
   for (const name of Object.keys(tables)) {
     (initial[name] ?? []).forEach((row, index) => tables[name].push({ id: index + 1, ...row }));
   }
@@ -54,8 +56,9 @@ export function createFakeCore(initial = {}) {
     if (ledger.handles(cmd)) return ledger.invoke(cmd, args);
     if (overview.handles(cmd)) return overview.invoke(cmd);
     if (trade.handlers[cmd]) return JSON.parse(JSON.stringify(trade.handlers[cmd](args)));
+    if (parties.handlers[cmd]) return JSON.parse(JSON.stringify(parties.handlers[cmd](args)));
     if (cmd === 'core') return args.message?.cmd === 'listen' ? 1 : null;
     throw `command ${cmd} not found`;
   };
-  return { invoke, tables, ledger, trade: trade.state, failList: (cmd, text) => { failures[cmd] = text; } };
+  return { invoke, tables, ledger, trade: trade.state, parties: parties.state, failList: (cmd, text) => { failures[cmd] = text; } };
 }

@@ -1,5 +1,6 @@
 // Reads the "Sortie de stock" dialog into the core command it sends.
 import { readLines, readTaux } from './documentForm.js';
+import { PARTY_KINDS } from '../parties/partyForm.js';
 
 /**
  * Takes the dialog's fields ({motif, client, date, taux, article, quantite})
@@ -10,7 +11,8 @@ import { readLines, readTaux } from './documentForm.js';
 export function readExit(form, lines) {
   if (!form.date) return { error: 'Veuillez renseigner la date.' };
   if (form.motif === 'Vente') {
-    if (String(form.client ?? '').trim() === '') return { error: 'Veuillez renseigner le client.' };
+    const client = String(form.client ?? '').trim();
+    if (client === '' || client === PARTY_KINDS.client.prompt) return { error: 'Veuillez renseigner le client.' };
     const taux = readTaux(form.taux);
     if (taux.error) return taux;
     const lignes = readLines(lines);

@@ -7,6 +7,8 @@ import { EXIT_MOTIVES, today } from '../../trade/documentStates.js';
 import { documentTotals } from '../../trade/documentTotals.js';
 import { readExit } from '../../trade/readExit.js';
 import { useAction } from '../../trade/useCommandData.js';
+import { PARTY_KINDS } from '../../parties/partyForm.js';
+import { PartySelect } from '../../parties/PartySelect.jsx';
 import { showToast } from '../../dialog/toast.js';
 
 // What the confirmation says once the core recorded the exit.
@@ -17,12 +19,12 @@ function exitConfirmation(read, answer, articles) {
 }
 
 /**
- * "Sortie de stock": a sale (client, date, lines, TVA; stored as a draft to
+ * "Sortie de stock": a sale (a client among the user's own, date, lines, TVA; stored as a draft to
  * validate in the sales list) or a consumption or a loss (one article and a
  * quantity, an exit at the CMUP). Refusals are shown in the dialog, fields kept.
  */
 export function StockExitDialog({ articles, onClose, onSaved }) {
-  const [form, setForm] = useState({ motif: 'Vente', client: '', date: today(), taux: DEFAULT_TVA, article: '', quantite: '' });
+  const [form, setForm] = useState({ motif: 'Vente', client: PARTY_KINDS.client.prompt, date: today(), taux: DEFAULT_TVA, article: '', quantite: '' });
   const [lines, setLines] = useState([]);
   const [checkError, setCheckError] = useState(null);
   const action = useAction();
@@ -57,10 +59,8 @@ export function StockExitDialog({ articles, onClose, onSaved }) {
       </div>
       {sale ? (
         <>
-          <div class="form-group">
-            <label>Client</label>
-            <input type="text" placeholder="Nom du client" {...set('client')} />
-          </div>
+          <PartySelect genre="client" label="Client" value={form.client}
+            onChange={(name) => setForm((current) => ({ ...current, client: name }))} />
           <LinesEditor lines={lines} onChange={setLines} articles={articles} salePrices />
           <div class="form-group">
             <label>TVA (%)</label>

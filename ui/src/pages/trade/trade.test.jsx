@@ -37,6 +37,7 @@ async function openPurchaseDialog() {
   await waitFor(() => expect(screen.queryByText('Chargement...')).toBeNull());
   fireEvent.click(screen.getByText('Nouvel achat'));
   await waitFor(() => expect(screen.getByText('Ajouter une ligne')).not.toBeNull());
+  await screen.findByRole('option', { name: 'Fournisseur B' });
 }
 
 describe('"Nouvel achat" with lines', () => {
@@ -203,7 +204,8 @@ describe('stock page: exits, sales, movements, count', () => {
     await renderStock();
     fireEvent.click(screen.getByText('Sortie de stock'));
     expect([...control('Motif').options].map((o) => o.value)).toEqual(['Vente', 'Consommation', 'Perte']);
-    type(control('Client'), 'Client Kone');
+    await screen.findByRole('option', { name: 'Client Kone' });
+    fireEvent.change(control('Client'), { target: { value: 'Client Kone' } });
     type(control('Date'), '2025-01-10');
     await addLine(1, 2, '40', '300');
     fireEvent.click(screen.getByText('Enregistrer'));
@@ -233,6 +235,10 @@ describe('stock page: exits, sales, movements, count', () => {
     const invoice = document.querySelector('.invoice-print');
     expect(invoice.querySelector('h3').textContent).toBe('Facture FV-2025-0001');
     expect(invoice.textContent).toContain('Client Kone');
+    // The company and the client by their identities, not an internal account.
+    await waitFor(() => expect(invoice.textContent).toContain('Avenue Bourguiba, Dakar'));
+    expect(invoice.querySelector('.invoice-company').textContent).toContain('Quincaillerie Ndiaye');
+    expect(invoice.textContent).not.toContain('4111001');
     expect(invoice.textContent).toContain(formatAmount(14160));
     fireEvent.click(screen.getByText('Imprimer'));
     expect(print).toHaveBeenCalledTimes(1);

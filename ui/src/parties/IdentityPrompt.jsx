@@ -1,0 +1,48 @@
+import { useEffect, useState } from 'preact/hooks';
+import { invokeCommand } from '../bridge/ipc.js';
+import { IdentityFields } from './IdentityFields.jsx';
+import { useIdentityForm } from './useIdentityForm.js';
+
+/**
+ * The first-start dialog: shown once the books answer that no identity was
+ * ever set, it asks for the company's identity. "Plus tard" puts it off
+ * until the next start; "Enregistrer" stores it (a refusal keeps the
+ * dialog and its fields). Nothing is shown while the books cannot be read.
+ */
+export function IdentityPrompt() {
+  const [asking, setAsking] = useState(false);
+  useEffect(() => {
+    let live = true;
+    invokeCommand('get_identite_entreprise').then((identity) => live && setAsking(identity === null), () => {});
+    return () => { live = false; };
+  }, []);
+  if (!asking) return null;
+  return <IdentityPromptDialog onDone={() => setAsking(false)} />;
+}
+
+function IdentityPromptDialog({ onDone }) {
+  const identity = useIdentityForm();
+  const submit = async (event) => {
+    event.preventDefault();
+    if (await identity.save()) onDone();
+  };
+  return (
+    <div class="modal-overlay identity-prompt">
+      <div class="modal" role="dialog" aria-label="Identité de l'entreprise">
+        <h3>Identité de l'entreprise</h3>
+        <p class="settings-hint">
+          Bienvenue ! Renseignez l'identité de votre entreprise : elle figurera en tête de vos factures, de vos
+          rapports et de vos exports. Vous pourrez la modifier dans Paramètres.
+        </p>
+        <form onSubmit={submit} noValidate>
+          <IdentityFields form={identity.form} setForm={identity.setForm} />
+          {identity.error && <p class="form-error" role="alert">{identity.error}</p>}
+          <div class="modal-actions">
+            <button type="button" class="btn" onClick={onDone}>Plus tard</button>
+            <button type="submit" class="btn btn-success" disabled={identity.saving}>Enregistrer</button>
+          </div>
+        </form>
+      </div>
+    </div>
+  );
+}

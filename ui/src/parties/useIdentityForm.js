@@ -1,0 +1,40 @@
+import { useEffect, useState } from 'preact/hooks';
+import { invokeCommand } from '../bridge/ipc.js';
+import { useAction } from '../trade/useCommandData.js';
+import { emptyIdentityForm, readIdentityForm } from './identityForm.js';
+
+/**
+ * Hook: the identity form filled from the books (get_identite_entreprise)
+ * and its saving. Returns { form, setForm, loaded, save, saving, error,
+ * saved }: `save()` checks the form, sends it and resolves with the stored
+ * identity or null (the reason then in `error`); `saved` is true after a
+ * save until the form changes.
+ */
+export function useIdentityForm() {
+  const [form, setFormState] = useState(() => emptyIdentityForm());
+  const [loaded, setLoaded] = useState(false);
+  const [checkError, setCheckError] = useState(null);
+  const [saved, setSaved] = useState(false);
+  const action = useAction();
+  useEffect(() => {
+    let live = true;
+    invokeCommand('get_identite_entreprise').then(
+      (identity) => live && (setFormState(emptyIdentityForm(identity)), setLoaded(true)),
+      () => live && setLoaded(true),
+    );
+    return () => { live = false; };
+  }, []);
+  const setForm = (update) => {
+    setSaved(false);
+    setFormState(update);
+  };
+  const save = async () => {
+    const read = readIdentityForm(form);
+    setCheckError(read.error ?? null);
+    if (read.error) return null;
+    const stored = await action.run('set_identite_entreprise', { identite: read.identite });
+    setSaved(stored !== null);
+    return stored;
+  };
+  return { form, setForm, loaded, save, saving: action.busy, error: checkError ?? action.error, saved };
+}
