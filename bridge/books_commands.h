@@ -1,0 +1,29 @@
+// A domain's list of commands as the bridge registers them: each runs on
+// whichever engine keeps the books (store::OpenBooks::with_session) and
+// reads its own arguments.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/command_table.h"
+#include "store/open_books.h"
+
+namespace bridge {
+
+template <class Command>
+CommandTable books_commands(const std::vector<std::pair<std::string, Command>>& commands) {
+  CommandTable table;
+  for (const auto& [name, command] : commands) {
+    table.add_function(
+        name,
+        [command](store::OpenBooks& books, const Json& args) {
+          return books.with_session([&](store::Session& session) { return command(session, args); });
+        },
+        State<store::OpenBooks>{}, AllArgs{});
+  }
+  return table;
+}
+
+}  // namespace bridge
