@@ -16,7 +16,7 @@ namespace {
 std::string whole(double amount) { return std::to_string(std::llround(amount)); }
 
 std::vector<CsvRow> rows_of(const std::vector<store::Article>& articles) {
-  std::vector<CsvRow> rows = {{"Code", "Nom", "Catégorie", "Quantité", "Seuil min", "Prix unitaire"}};
+  std::vector<CsvRow> rows = {{"Code", "Nom", "Catégorie", "Quantité", "Seuil min", "Prix de vente"}};
   for (const store::Article& a : articles) {
     rows.push_back({text_value(a.code), text_value(a.nom), text_value(a.categorie), std::to_string(a.quantite),
                     std::to_string(a.seuil_min), whole(a.prix_unitaire)});

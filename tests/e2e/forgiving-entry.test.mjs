@@ -73,10 +73,10 @@ describe('entry that forgives', () => {
 
     await field(driver, 'Code article').sendKeys('ART-201');
     await field(driver, 'Nom').sendKeys('Agrafeuse');
-    const price = field(driver, 'Prix unitaire (FCFA)');
+    const price = field(driver, 'Prix de vente (FCFA)');
     await price.sendKeys('12,5');
-    await driver.wait(async () => (await fieldError(driver, 'Prix unitaire (FCFA)')) !== null, 5000, 'no message under the field');
-    assert.equal(await fieldError(driver, 'Prix unitaire (FCFA)'), 'Montant (Prix unitaire) : un nombre entier de francs est attendu.');
+    await driver.wait(async () => (await fieldError(driver, 'Prix de vente (FCFA)')) !== null, 5000, 'no message under the field');
+    assert.equal(await fieldError(driver, 'Prix de vente (FCFA)'), 'Montant (Prix de vente) : un nombre entier de francs est attendu.');
     assert.equal(await price.getAttribute('value'), '12,5');
     await screenshot(driver, 'field-error-light');
 
@@ -105,7 +105,7 @@ describe('entry that forgives', () => {
     // Fixed, the message goes; "1 500 FCFA" reads as 1500.
     await price.clear();
     await price.sendKeys('1 500 FCFA');
-    await driver.wait(async () => (await fieldError(driver, 'Prix unitaire (FCFA)')) === null, 5000, 'the message stayed');
+    await driver.wait(async () => (await fieldError(driver, 'Prix de vente (FCFA)')) === null, 5000, 'the message stayed');
   });
 
   test('a double click on "Enregistrer" records once and the confirmation names it', TIMEOUT, async () => {
@@ -155,8 +155,8 @@ describe('entry that forgives', () => {
     await waitTitle(driver, 'Gestion du stock');
     await openArticleDialog(driver);
     await field(driver, 'Code article').sendKeys('ART-202');
-    await field(driver, 'Prix unitaire (FCFA)').sendKeys('-300');
-    await driver.wait(async () => (await fieldError(driver, 'Prix unitaire (FCFA)')) !== null, 5000, 'no message under the field');
+    await field(driver, 'Prix de vente (FCFA)').sendKeys('-300');
+    await driver.wait(async () => (await fieldError(driver, 'Prix de vente (FCFA)')) !== null, 5000, 'no message under the field');
     await screenshot(driver, 'field-error-dark');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await driver.wait(async () => (await promptShown(driver)) !== null, 5000, 'Escape did not ask');

@@ -177,7 +177,7 @@ describe('settings: backups and CSV export', () => {
     const text = bytes.subarray(3).toString('utf8');
     assert.ok(text.endsWith('\r\n'));
     assert.deepEqual(parseCsv(text), [
-      ['Code', 'Nom', 'Catégorie', 'Quantité', 'Seuil min', 'Prix unitaire'],
+      ['Code', 'Nom', 'Catégorie', 'Quantité', 'Seuil min', 'Prix de vente'],
       ...ARTICLES.map((a) => [a.code, a.nom, a.categorie, String(a.quantite), String(a.seuil_min), String(a.prix_unitaire)]),
     ]);
   });

@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { By } from 'selenium-webdriver';
 
-import { launch, waitForPage, waitForPaint } from './lib/app.mjs';
+import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
 
 const plain = (s) => (s ?? '').replace(/[\u202f\u00a0]/g, ' ');
 // An amount as the stock page writes it, its spaces (if any) left out.
@@ -90,6 +90,8 @@ describe('stock valued at exact cost on every screen', { timeout: 240000 }, () =
     app = await launch();
     driver = app.driver;
     await waitForPage(driver);
+    // The purchases choose their supplier among the user's own.
+    assert.ok((await invoke(driver, 'add_tiers', { tiers: { genre: 'fournisseur', raison_sociale: 'Fournisseur A' } })).ok);
   });
   after(() => app?.quit());
 

@@ -74,7 +74,7 @@ TEST_F(ListExport, WritesEachListWithItsHeaderAndWholeAmounts) {
 
   EXPECT_EQ(*test_support::on_file(*db, exports::list_csv, ListName::articles),
             "\xEF\xBB\xBF"
-            "Code;Nom;Catégorie;Quantité;Seuil min;Prix unitaire\r\n"
+            "Code;Nom;Catégorie;Quantité;Seuil min;Prix de vente\r\n"
             "RIZ-25;\"Riz; sac \"\"25 kg\"\"\";Céréales;12;5;18500\r\n"
             "'=1+1;\"Huile\nde palme\";'-;0;3;1250000000\r\n");
   EXPECT_EQ(*test_support::on_file(*db, exports::list_csv, ListName::achats),
