@@ -154,7 +154,7 @@ TEST_F(FileCommands, ExportWritesTheChosenListFromTheDatabase) {
   EXPECT_EQ(window.scripts(), std::vector<std::string>{success(target)});
   std::stringstream read;
   read << std::ifstream(target, std::ios::binary).rdbuf();
-  EXPECT_EQ(read.str(), "\xEF\xBB\xBF" "Code;Nom;Catégorie;Quantité;Seuil min;Prix unitaire\r\nRIZ;Riz;Céréales;3;1;1500\r\n");
+  EXPECT_EQ(read.str(), "\xEF\xBB\xBF" "Code;Nom;Catégorie;Quantité;Seuil min;Prix de vente\r\nRIZ;Riz;Céréales;3;1;1500\r\n");
 }
 
 TEST_F(FileCommands, ExportRefusesAnUnknownListBeforeAnyDialog) {
