@@ -192,15 +192,21 @@ Result<Json> valued_stock(store::Session& db, const std::optional<std::string>& 
               "coalesce((SELECT sum(CASE m.sens WHEN 'entree' THEN m.quantite ELSE -m.quantite END) "
               "FROM mouvements m WHERE m.article = a.id AND m.date <= ?1), 0) END, "
               "coalesce((SELECT sum(m.valeur) FROM mouvements m WHERE m.article = a.id "
-              "AND (CAST(?1 AS TEXT) IS NULL OR m.date <= ?1)), 0), a.seuil_min "
+              "AND (CAST(?1 AS TEXT) IS NULL OR m.date <= ?1)), 0), a.seuil_min, "
+              "coalesce((SELECT m.cmup_apres FROM mouvements m WHERE m.article = a.id "
+              "AND (CAST(?1 AS TEXT) IS NULL OR m.date <= ?1) ORDER BY m.id DESC LIMIT 1), 0) "
               "FROM articles a ORDER BY a.id");
   query.bind(au);
   return list_of(query, [](const Query& q) -> Result<Json> {
-    // Units not held are worth nothing, whatever their movements left.
+    // Units not held are worth nothing, whatever their movements left; an
+    // article none of which is held shows the unit cost of its last
+    // movement, as the Stock page does.
     const std::int64_t quantite = q.integer(3);
     auto valeur = quantite > 0 ? q.amount(4) : Result<Fcfa>(Fcfa());
     if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
-    const StockPosition position{quantite, valeur->is_negative() ? Fcfa() : *valeur, Fcfa()};
+    auto last_cmup = q.amount(6);
+    if (!last_cmup) return last_cmup.failure();
+    const StockPosition position{quantite, valeur->is_negative() ? Fcfa() : *valeur, *last_cmup};
     return Json{{"article", q.integer(0)}, {"code", q.text(1)},         {"nom", q.text(2)},
                 {"quantite", quantite},    {"seuil_min", q.integer(5)}, {"cmup", position.cmup().francs()},
                 {"valeur", position.valeur.francs()}};

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { By } from 'selenium-webdriver';
+import { By, until } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
 
@@ -55,6 +55,24 @@ async function setTheme(driver, dark) {
   if (isDark !== dark) {
     await driver.executeScript((title) => document.querySelector(`button[title="${title}"]`).click(), dark ? 'Mode sombre' : 'Mode clair');
   }
+}
+
+
+// Clicks what the page shows once its answer has come, as a person waits
+// for it: the bell's entries and the dialogs are drawn after a command
+// answers, and a closing dialog or a toast may cover them for a moment.
+async function clickWhenShown(driver, locator) {
+  const passing = ['NoSuchElementError', 'ElementClickInterceptedError', 'StaleElementReferenceError',
+    'ElementNotInteractableError'];
+  await driver.wait(async () => {
+    try {
+      await (await driver.findElement(locator)).click();
+      return true;
+    } catch (e) {
+      if (passing.includes(e.name)) return false;
+      throw e;
+    }
+  }, 10000, `${locator} never clickable`);
 }
 
 describe('the dashboard and the bell follow the books', () => {
@@ -154,19 +172,19 @@ describe('the dashboard and the bell follow the books', () => {
 
   test('each notification leads where the user acts, and the profile entries open the settings', TIMEOUT, async () => {
     const { driver } = app;
-    await driver.findElement(By.css('button[title="Notifications"]')).click();
-    await driver.findElement(By.xpath("//p[@class='notification-title'][.='Brouillons à valider']")).click();
+    await clickWhenShown(driver, By.css('button[title="Notifications"]'));
+    await clickWhenShown(driver, By.xpath("//p[@class='notification-title'][.='Brouillons à valider']"));
     await driver.wait(async () => (await text(driver, '.tab.active')) !== null, 10000, 'tab');
     assert.equal(await text(driver, 'main.main-content .page-header h2'), 'Comptabilité OHADA');
     assert.equal(await driver.executeScript(() => document.querySelector('.tab.active').id), 'tab-brouillard');
 
-    await driver.findElement(By.css('button[title="Notifications"]')).click();
-    await driver.findElement(By.xpath("//a[.='Voir toutes les notifications']")).click();
+    await clickWhenShown(driver, By.css('button[title="Notifications"]'));
+    await clickWhenShown(driver, By.xpath("//a[.='Voir toutes les notifications']"));
     for (const dark of [true, false]) {
       await setTheme(driver, dark);
       await shoot(app, `liste-${dark ? 'sombre' : 'clair'}`);
     }
-    await driver.findElement(By.xpath("//div[@role='dialog'][@aria-label='Notifications']//p[.='Stock faible']")).click();
+    await clickWhenShown(driver, By.xpath("//div[@role='dialog'][@aria-label='Notifications']//p[.='Stock faible']"));
     await driver.wait(async () => (await text(driver, 'main.main-content .page-header h2')) === 'Gestion du stock', 10000);
 
     // Validating the draft and filling the stock empties the bell's count of them.
@@ -179,10 +197,18 @@ describe('the dashboard and the bell follow the books', () => {
     await driver.wait(async () => (await badge(driver)) === String(backupDue ? 2 : 1), 10000, 'badge after validation');
 
     for (const entry of ['Mon profil', 'Paramètres', 'Préférences']) {
-      await driver.findElement(By.css('button[title="Profil"]')).click();
-      await driver.findElement(By.xpath(`//a[@class='dropdown-item'][span='${entry}']`)).click();
-      const dialog = await driver.findElement(By.css('div[role="dialog"][aria-label="Paramètres"]'));
-      await dialog.findElement(By.xpath(".//button[.='Fermer']")).click();
+      await clickWhenShown(driver, By.css('button[title="Profil"]'));
+      await clickWhenShown(driver, By.xpath(`//a[@class='dropdown-item'][span='${entry}']`));
+      const settings = By.css('div[role="dialog"][aria-label="Paramètres"]');
+      await driver.wait(until.elementLocated(settings), 10000, `${entry} did not open the settings`);
+      // "Fermer", pressed again if a click lands while the dialog is still being drawn.
+      const close = By.xpath("//div[@role='dialog'][@aria-label='Paramètres']//button[.='Fermer']");
+      await driver.wait(async () => {
+        if ((await driver.findElements(settings)).length === 0) return true;
+        await clickWhenShown(driver, close).catch(() => {});
+        await sleep(300);
+        return (await driver.findElements(settings)).length === 0;
+      }, 15000, 'the settings stayed open');
     }
   });
 });

@@ -201,6 +201,23 @@ TEST_P(TradeEngines, TheAnchorFollowsTheVouchersTradeSeals) {
   EXPECT_EQ((*anchor)->hash, raw_value("SELECT hash FROM pieces WHERE rang = 2"));
 }
 
+// An article sold out is worth nothing and keeps the unit cost it last
+// had, in the valued stock as in the Stock page's reading.
+TEST_P(TradeEngines, ASoldOutArticleKeepsItsLastUnitCost) {
+  const auto a = article("ART-1", "Article");
+  const std::int64_t achat = ok("add_achat_detaille", {{"achat", {{"date", "2025-01-05"}, {"fournisseur", "F"},
+      {"reference", "R1"}, {"lignes", lines(a, 3, 1000)}}}})["achat"]["id"];
+  ok("recevoir_achat", {{"id", achat}});
+  const std::int64_t vente = ok("add_vente", {{"vente", {{"date", "2025-01-06"}, {"client", "C"},
+                                                         {"lignes", lines(a, 3, 2000)}}}})["vente"]["id"];
+  ok("valider_vente", {{"id", vente}});
+  const Json valued = ok("get_stock_valorise", Json::object());
+  ASSERT_EQ(valued.size(), 1u);
+  EXPECT_EQ(valued[0]["quantite"], 0);
+  EXPECT_EQ(valued[0]["valeur"], 0);
+  EXPECT_EQ(valued[0]["cmup"], 1000);
+}
+
 // A year with a purchase still on order or a sale still a draft cannot be
 // closed (none of them could be finished once it is); documents of the next
 // year do not count.
