@@ -116,7 +116,7 @@ TEST_F(Invoice, TheCompanysLogoIsDrawnAtTheHead) {
       "\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\x00\x04\xff\x01\x07\x00\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
       70);
   const std::string jpeg = std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) +
-                           std::string("\xff\xc0\0\x0b\x08\0\x01\0\x01\x01\x01\x11\0", 15) + std::string("\xff\xd9", 2);
+                           std::string("\xff\xc0\0\x0b\x08\0\x01\0\x01\x01\x01\x11\0", 13) + std::string("\xff\xd9", 2);
   struct Case {
     std::string logo;
     std::string images;  // what pdfimages lists
