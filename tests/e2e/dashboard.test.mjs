@@ -13,10 +13,10 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By, until } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
+import { clickLink, text, waitTitle } from './lib/page.mjs';
 
 const TIMEOUT = { timeout: 120000 };
 
-const text = (driver, css) => driver.executeScript((css) => document.querySelector(css)?.textContent ?? null, css);
 const figures = (driver) => driver.executeScript(() => [...document.querySelectorAll('.stat-card')].map((card) => [
   card.querySelector('h3').textContent, card.querySelector('.value').textContent,
   card.querySelector('.stat-trend').textContent,
@@ -39,8 +39,8 @@ async function ok(driver, cmd, args) {
 }
 
 async function goTo(driver, label, title) {
-  await driver.findElement(By.xpath(`//nav[@class='sidebar']//a[span='${label}']`)).click();
-  await driver.wait(async () => (await text(driver, 'main.main-content .page-header h2')) === title, 10000, title);
+  await clickLink(driver, label);
+  await waitTitle(driver, title);
 }
 
 async function shoot(app, name) {
@@ -56,7 +56,6 @@ async function setTheme(driver, dark) {
     await driver.executeScript((title) => document.querySelector(`button[title="${title}"]`).click(), dark ? 'Mode sombre' : 'Mode clair');
   }
 }
-
 
 // Clicks what the page shows once its answer has come, as a person waits
 // for it: the bell's entries and the dialogs are drawn after a command

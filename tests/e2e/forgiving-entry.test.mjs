@@ -5,29 +5,16 @@
 // the dialogs open on the computer's day. Screenshots of a field error in
 // both themes go to tests/e2e/screenshots/forgiving-*.png.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { By, Key, Origin } from 'selenium-webdriver';
 
-import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
+import { invoke, launch, waitForPage } from './lib/app.mjs';
+import { clickButton, clickLink, field, screenshot as pageScreenshot, waitTitle } from './lib/page.mjs';
 
-const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
 const TIMEOUT = { timeout: 120000 };
 
-async function screenshot(driver, name) {
-  await sleep(800);
-  await waitForPaint(driver);
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  writeFileSync(join(SCREENSHOTS, `forgiving-${name}.png`), await driver.takeScreenshot(), 'base64');
-}
-
-const clickLink = (driver, label) => driver.findElement(By.xpath(`//nav[@class='sidebar']//a[span='${label}']`)).click();
-const clickButton = async (driver, text) => driver.findElement(By.xpath(`//button[normalize-space(.)='${text}']`)).click();
-const field = (driver, label) => driver.findElement(By.xpath(`//div[contains(@class,'modal')]//div[@class='form-group'][label='${label}']/*[2]`));
+const screenshot = (driver, name) => pageScreenshot(driver, `forgiving-${name}`);
 const script = (driver, fn, ...args) => driver.executeScript(fn, ...args);
 const fieldError = (driver, label) => script(driver, (label) => {
   const group = [...document.querySelectorAll('.modal .form-group')].find((g) => g.querySelector('label')?.textContent === label);
@@ -41,11 +28,6 @@ function today() {
   const now = new Date();
   const pad = (n) => String(n).padStart(2, '0');
   return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-}
-
-async function waitTitle(driver, title) {
-  await driver.wait(async () => (await script(driver, () => document.querySelector('main.main-content .page-header h2')?.textContent)) === title,
-    10000, `page ${title}`);
 }
 
 async function openDialog(driver, button) {

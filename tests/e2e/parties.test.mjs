@@ -7,41 +7,20 @@
 // dialog, the party dialog and the identity section in both themes go to
 // tests/e2e/screenshots/parties-*.png.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { By, until } from 'selenium-webdriver';
 
-import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
+import { invoke, launch, waitForPage } from './lib/app.mjs';
+import { press, screenshot as pageScreenshot, setTheme } from './lib/page.mjs';
 
-const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
-
-async function screenshot(driver, name) {
-  await sleep(500);
-  await waitForPaint(driver);
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  writeFileSync(join(SCREENSHOTS, `parties-${name}.png`), await driver.takeScreenshot(), 'base64');
-}
-
+const screenshot = (driver, name) => pageScreenshot(driver, `parties-${name}`, 500);
 const byText = (tag, text, scope = '') => By.xpath(`${scope}//${tag}[normalize-space(.)="${text}"]`);
 const located = (driver, locator, message) => driver.wait(until.elementLocated(locator), 10000, message);
-async function press(driver, element) {
-  await driver.executeScript((el) => el.scrollIntoView({ block: 'center' }), element);
-  await element.click();
-}
 const value = (driver, css) => driver.executeScript((css) => document.querySelector(css)?.value ?? null, css);
 const PARTY = "//div[@class='party-dialog']";
 const PURCHASE = "//div[contains(@class,'modal-overlay')][.//h3[.='Nouvel achat']]";
 const SUPPLIER = `${PURCHASE}//div[@class='form-group'][label='Fournisseur']/select`;
-
-async function setTheme(driver, theme) {
-  const dark = await driver.executeScript(() => document.body.classList.contains('dark-mode'));
-  if (dark !== (theme === 'dark')) await driver.findElement(By.css(`button[title="${dark ? 'Mode clair' : 'Mode sombre'}"]`)).click();
-  await waitForPaint(driver);
-}
 
 async function openNewSupplier(driver) {
   await press(driver, await located(driver, byText('button', 'Nouvel achat'), 'no "Nouvel achat"'));
@@ -73,7 +52,7 @@ describe("suppliers and the company's identity", () => {
     assert.ok((await invoke(driver, 'add_compte', { compte: { numero: '4011001', intitule: 'Fournisseur Sow et Fils' } })).ok);
     await press(driver, await driver.findElement(By.xpath("//nav[@class='sidebar']//a[span='Achats']")));
     for (const theme of ['dark', 'light']) {
-      await setTheme(driver, theme);
+      await setTheme(driver, theme === 'dark');
       await openNewSupplier(driver);
       await driver.findElement(By.css('#tiers-raison_sociale')).sendKeys('Exemple');
       await driver.findElement(By.css('#tiers-adresse')).sendKeys('Rue 10, Dakar');
@@ -138,7 +117,7 @@ describe("suppliers and the company's identity", () => {
       premier_exercice: new Date().getFullYear(), logo: null });
     for (const theme of ['light', 'dark']) {
       await press(driver, await driver.findElement(byText('button', 'Fermer', "//div[contains(@class,'settings-dialog')]")));
-      await setTheme(driver, theme);
+      await setTheme(driver, theme === 'dark');
       section = await openSettings();
       await driver.wait(async () => (await value(driver, '#identite-raison_sociale')) === 'Quincaillerie Ndiaye', 5000);
       await screenshot(driver, `identite-${theme}`);

@@ -11,20 +11,11 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
+import { clickButton, clickLink, field, press, setTheme, text, waitTitle } from './lib/page.mjs';
 
 const plain = (s) => (s ?? '').replace(/[\u202f\u00a0]/g, ' ');
 // An amount as the stock page writes it, its spaces (if any) left out.
 const francs = (s) => (s ?? '').replace(/\s/g, '');
-const text = (driver, css) => driver.executeScript((css) => document.querySelector(css)?.textContent ?? null, css);
-const clickLink = (driver, label) => driver.findElement(By.xpath(`//nav[@class='sidebar']//a[span='${label}']`)).click();
-async function press(driver, element) {
-  await driver.executeScript((el) => el.scrollIntoView({ block: 'center' }), element);
-  await element.click();
-}
-const clickButton = async (driver, label, scope = '') =>
-  press(driver, await driver.findElement(By.xpath(`${scope}//button[normalize-space(.)='${label}']`)));
-const field = (driver, label) =>
-  driver.findElement(By.xpath(`//div[contains(@class,'modal')]//div[@class='form-group'][label='${label}']/*[2]`));
 const modalClosed = (driver) => driver.wait(async () => (await driver.executeScript(() => document.querySelector('.modal'))) === null,
   10000, 'the dialog stayed open');
 
@@ -45,19 +36,10 @@ async function choose(driver, select, option) {
 const inModal = (label) => ({ using: 'xpath', value: `//div[contains(@class,'modal')]//div[@class='form-group'][label='${label}']/select` });
 const inLine = (label) => ({ label });
 
-async function waitTitle(driver, title) {
-  await driver.wait(async () => (await text(driver, 'main.main-content .page-header h2')) === title, 10000, `page ${title}`);
-}
-
 async function shot(app, name) {
   await sleep(600);
   await waitForPaint(app.driver);
   await app.screenshot(`stock-cost-${name}`);
-}
-
-async function setTheme(driver, dark) {
-  const isDark = await driver.executeScript(() => document.body.classList.contains('dark-mode'));
-  if (isDark !== dark) await driver.findElement(By.css(`button[title="${dark ? 'Mode sombre' : 'Mode clair'}"]`)).click();
 }
 
 async function buy(driver, reference, quantite, prix) {

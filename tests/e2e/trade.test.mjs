@@ -6,42 +6,18 @@
 // purchase partly returned to the supplier from its view; the frame still
 // has its five routes. Screenshots go to tests/e2e/screenshots/trade-*.png.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { By, until } from 'selenium-webdriver';
 
-import { invoke, launch, tempDir, waitForPage, waitForPaint } from './lib/app.mjs';
+import { invoke, launch, tempDir, waitForPage } from './lib/app.mjs';
 import { findWindow, typePathInto } from './lib/native.mjs';
+import { clickButton, clickLink, field, press, screenshot as pageScreenshot, text, waitTitle } from './lib/page.mjs';
 import { pdfPagePng, pdfPages, squeeze } from './lib/pdf.mjs';
 
-const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), 'screenshots');
-
-async function screenshot(driver, name) {
-  await sleep(800);
-  await waitForPaint(driver);
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  writeFileSync(join(SCREENSHOTS, `trade-${name}.png`), await driver.takeScreenshot(), 'base64');
-}
-
-const xpathText = (text) => `normalize-space(.)='${text}'`;
-const clickLink = (driver, label) => driver.findElement(By.xpath(`//nav[@class='sidebar']//a[span='${label}']`)).click();
-// WebKitWebDriver refuses clicks on elements below the fold: bring them into view first.
-async function press(driver, element) {
-  await driver.executeScript((el) => el.scrollIntoView({ block: 'center' }), element);
-  await element.click();
-}
-const clickButton = async (driver, text, scope = '') => press(driver, await driver.findElement(By.xpath(`${scope}//button[${xpathText(text)}]`)));
-const field = (driver, label) => driver.findElement(By.xpath(`//div[contains(@class,'modal')]//div[@class='form-group'][label='${label}']/*[2]`));
-const text = (driver, css) => driver.executeScript((css) => document.querySelector(css)?.textContent ?? null, css);
+const screenshot = (driver, name) => pageScreenshot(driver, `trade-${name}`);
 const waitText = (driver, css, expected, message) => driver.wait(async () => (await text(driver, css)) === expected, 10000, message);
-
-async function waitTitle(driver, title) {
-  await driver.wait(async () => (await text(driver, 'main.main-content .page-header h2')) === title, 10000, `page ${title}`);
-}
 
 // Chooses `name` among the user's parties listed in the dialog's `label` field, once they are read.
 async function choose(driver, label, name) {

@@ -23,6 +23,14 @@ export function amountExpected(label) {
  * spaces (French) or cannot be read.
  */
 export function localeGroupSeparator(locale) {
+  if (!separators.has(locale)) separators.set(locale, readGroupSeparator(locale));
+  return separators.get(locale);
+}
+
+// Every amount field reads it on each key: asked of Intl once per locale.
+const separators = new Map();
+
+function readGroupSeparator(locale) {
   try {
     const group = new Intl.NumberFormat(locale).formatToParts(1000000).find((part) => part.type === 'group');
     const value = group?.value ?? '';

@@ -72,3 +72,11 @@ export function formatSignedAmount(value, locale = undefined) {
   if (value < 0) return `\u2212${text}`;
   return text;
 }
+
+/** What a total shows while a typed line does not read: never a sum without it. */
+export const TOTAL_UNAVAILABLE = 'Indisponible : montant illisible';
+
+/** An amount as formatAmount writes it, or TOTAL_UNAVAILABLE for none (null). */
+export function formatTotal(amount) {
+  return amount === null || amount === undefined ? TOTAL_UNAVAILABLE : formatAmount(amount);
+}

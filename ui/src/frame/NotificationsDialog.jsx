@@ -1,3 +1,4 @@
+import { Modal } from '../dialog/Modal.jsx';
 import { NotificationItem } from './NotificationItem.jsx';
 
 /**
@@ -6,22 +7,12 @@ import { NotificationItem } from './NotificationItem.jsx';
  * or a click beside the dialog runs `onClose`.
  */
 export function NotificationsDialog({ entries, onChoose, onClose }) {
-  const onKeyDown = (event) => {
-    if (event.key === 'Escape') onClose();
-  };
   return (
-    <div class="modal-overlay" onClick={onClose} onKeyDown={onKeyDown}>
-      <div class="modal notifications-dialog" role="dialog" aria-label="Notifications"
-        onClick={(event) => event.stopPropagation()}>
-        <h3>Notifications</h3>
-        <div class="notifications-list">
-          {entries.map((entry) => <NotificationItem key={entry.id} entry={entry} onChoose={onChoose} />)}
-          {entries.length === 0 && <p class="notification-none">Aucune notification : rien n'attend votre action.</p>}
-        </div>
-        <div class="modal-actions">
-          <button type="button" class="btn" onClick={onClose} autoFocus>Fermer</button>
-        </div>
+    <Modal title="Notifications" className="notifications-dialog" onClose={onClose}>
+      <div class="notifications-list">
+        {entries.map((entry) => <NotificationItem key={entry.id} entry={entry} onChoose={onChoose} />)}
+        {entries.length === 0 && <p class="notification-none">Aucune notification : rien n'attend votre action.</p>}
       </div>
-    </div>
+    </Modal>
   );
 }

@@ -1,10 +1,9 @@
-import { useState } from 'preact/hooks';
 import { AmountField } from './AmountField.jsx';
 import { EntryDialog } from './EntryDialog.jsx';
 import { NEW_CATEGORY, addTypedCategory, categoryNames } from '../records/articleCategories.js';
 import { useForm } from '../records/useForm.js';
 import { useSave } from '../records/useSave.js';
-import { ARTICLE_KIND, CATEGORY_PROMPT, PRICE_LABEL, emptyArticleForm, validateArticle } from '../records/validateArticle.js';
+import { ARTICLE_KIND, CATEGORY_PROMPT, PRICE_LABEL, emptyArticleForm } from '../records/validateArticle.js';
 import { useCommandData } from '../trade/useCommandData.js';
 
 /**
@@ -17,19 +16,15 @@ export function ArticleDialog({ onClose, onSaved }) {
   const [form, bind] = useForm(emptyArticleForm);
   const categories = useCommandData('get_categories', {}, null);
   const names = categoryNames(categories.data);
-  const save = useSave(ARTICLE_KIND, form, onSaved);
-  const [categoryError, setCategoryError] = useState(null);
-  const submit = async (event) => {
-    event.preventDefault();
-    setCategoryError(null);
-    // The category is added only for an article that passes its checks.
-    const added = validateArticle(form).error ? {} : await addTypedCategory(form, names);
-    if (added.error) setCategoryError(added.error);
-    else save.submit(event);
-  };
+  // The typed category is added within the same guarded submission, once
+  // the article passed its checks.
+  const save = useSave(ARTICLE_KIND, form, onSaved, async () => {
+    const added = await addTypedCategory(form, names);
+    if (added.error) throw added.error;
+  });
   return (
-    <EntryDialog title="Nouvel article" onSubmit={submit} onClose={onClose} saving={save.saving}
-      error={categoryError ?? save.error}>
+    <EntryDialog title="Nouvel article" onSubmit={save.submit} onClose={onClose} saving={save.saving}
+      error={save.error}>
       <div class="form-group">
         <label>Code article</label>
         <input type="text" placeholder="ART-XXX" {...bind('code')} />

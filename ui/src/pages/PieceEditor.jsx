@@ -7,11 +7,10 @@ import { showToast } from '../dialog/toast.js';
 import { savedNotice } from '../ledger/ledgerNotices.js';
 import { PieceLineRow } from './PieceLineRow.jsx';
 import { invokeCommand } from '../bridge/ipc.js';
-import { formatAmount, isoDay } from '../format/format.js';
+import { formatTotal, isoDay } from '../format/format.js';
 import { JOURNALS } from '../ledger/journals.js';
 import { emptyLine, emptyPieceForm, liveTotals, pieceToForm, validatePiece } from '../ledger/pieceForm.js';
 import { useCheckedSubmit } from '../records/useCheckedSubmit.js';
-import { TOTAL_UNAVAILABLE } from './trade/TotalsBox.jsx';
 
 /**
  * The voucher editor: header fields, the table of lines with live totals and
@@ -101,8 +100,8 @@ export function PieceEditor({ piece, comptes, onClose, onSaved }) {
             <tfoot>
               <tr class="lines-total">
                 <td colSpan={2}>Totaux</td>
-                <td class="total-debit">{totals.invalid ? TOTAL_UNAVAILABLE : formatAmount(totals.debit)}</td>
-                <td class="total-credit">{totals.invalid ? TOTAL_UNAVAILABLE : formatAmount(totals.credit)}</td>
+                <td class="total-debit">{formatTotal(totals.invalid ? null : totals.debit)}</td>
+                <td class="total-credit">{formatTotal(totals.invalid ? null : totals.credit)}</td>
                 <td />
               </tr>
             </tfoot>

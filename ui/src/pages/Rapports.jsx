@@ -15,6 +15,11 @@ const OHADA_STATEMENTS = [
   "L'état annexé",
 ];
 
+/** The range of a filter choice: { error } for a free period not complete. */
+function rangeOf(choice) {
+  return choice.period === FREE_PERIOD ? freeRange(choice.du, choice.au) : periodRange(choice.period);
+}
+
 /**
  * The page of "/rapports": filters, one card per report and the OHADA note;
  * at "/rapports/<rapport>" the report itself. The period is any of the last
@@ -23,11 +28,6 @@ const OHADA_STATEMENTS = [
  * reports are drawn for and sets aside (without removing) the cards of other
  * kinds; "Générer" opens a report, the download button exports its PDF.
  */
-
-/** The range of a filter choice: { error } for a free period not complete. */
-function rangeOf(choice) {
-  return choice.period === FREE_PERIOD ? freeRange(choice.du, choice.au) : periodRange(choice.period);
-}
 export function Rapports() {
   const path = useLocationPath();
   const periods = useMemo(() => periodChoices(), []);

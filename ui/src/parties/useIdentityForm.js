@@ -5,21 +5,23 @@ import { emptyIdentityForm, readIdentityForm } from './identityForm.js';
 
 /**
  * Hook: the identity form filled from the books (get_identite_entreprise)
- * and its saving. Returns { form, setForm, loaded, save, saving, error,
- * saved }: `save()` checks the form, sends it and resolves with the stored
+ * and its saving. Returns { form, setForm, loaded, missing, save, saving,
+ * error, saved }: `missing` is true once the books answered that no
+ * identity was ever set (false while they cannot be read); `save()` checks the form, sends it and resolves with the stored
  * identity or null (the reason then in `error`); `saved` is true after a
  * save until the form changes.
  */
 export function useIdentityForm() {
   const [form, setFormState] = useState(() => emptyIdentityForm());
   const [loaded, setLoaded] = useState(false);
+  const [missing, setMissing] = useState(false);
   const [checkError, setCheckError] = useState(null);
   const [saved, setSaved] = useState(false);
   const action = useAction();
   useEffect(() => {
     let live = true;
     invokeCommand('get_identite_entreprise').then(
-      (identity) => live && (setFormState(emptyIdentityForm(identity)), setLoaded(true)),
+      (identity) => live && (setFormState(emptyIdentityForm(identity)), setMissing(identity === null), setLoaded(true)),
       () => live && setLoaded(true),
     );
     return () => { live = false; };
@@ -36,5 +38,5 @@ export function useIdentityForm() {
     setSaved(stored !== null);
     return stored;
   };
-  return { form, setForm, loaded, save, saving: action.busy, error: checkError ?? action.error, saved };
+  return { form, setForm, loaded, missing, save, saving: action.busy, error: checkError ?? action.error, saved };
 }

@@ -1,4 +1,4 @@
-import { parseFcfa, parseRequiredFcfa } from '../format/amountInput.js';
+import { parseFcfa } from '../format/amountInput.js';
 
 // Reading of the entry dialogs' fields, shared by the three record forms.
 // Each reader takes the field's text and its label (for the message) and
@@ -28,17 +28,6 @@ export function readNumber(text, label) {
   const value = Number(raw);
   if (!Number.isFinite(value)) return { error: `Le champ « ${label} » doit être un nombre.` };
   return { value };
-}
-
-/** A number that may stay empty, which counts as 0. */
-export function readOptionalNumber(text, label) {
-  if (String(text ?? '').trim() === '') return { value: 0 };
-  return readNumber(text, label);
-}
-
-/** An amount in whole FCFA that must be filled (format/amountInput.js reads it). */
-export function readAmount(text, label) {
-  return parseRequiredFcfa(text, label);
 }
 
 /** An amount in whole FCFA that may stay empty, which counts as 0. */

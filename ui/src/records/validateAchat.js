@@ -1,8 +1,11 @@
 // Checks the "Nouvel achat" form before anything reaches the core.
 import { isoDay } from '../format/format.js';
-import { readAll, readAmount, readChoice, readText } from './fields.js';
+import { parseRequiredFcfa } from '../format/amountInput.js';
+import { PARTY_KINDS } from '../parties/partyForm.js';
+import { readAll, readChoice, readText } from './fields.js';
 
-export const SUPPLIER_PROMPT = 'Sélectionner un fournisseur';
+/** The supplier choice's first option, as the party choice draws it. */
+export const SUPPLIER_PROMPT = PARTY_KINDS.fournisseur.prompt;
 /** Every new purchase starts unpaid: the dialog has no status field. */
 export const NEW_PURCHASE_STATUS = 'En attente';
 
@@ -21,7 +24,7 @@ export function validateAchat(form) {
     fournisseur: () => readChoice(form.fournisseur, SUPPLIER_PROMPT, 'Veuillez sélectionner un fournisseur.'),
     date: () => readText(form.date, 'Date'),
     reference: () => readText(form.reference, 'Référence'),
-    montant: () => readAmount(form.montant, 'Montant'),
+    montant: () => parseRequiredFcfa(form.montant, 'Montant'),
     statut: () => ({ value: NEW_PURCHASE_STATUS }),
   });
 }

@@ -1,8 +1,8 @@
 // Checks the "Nouvel article" form before anything reaches the core.
-import { CATEGORIES, NEW_CATEGORY } from './articleCategories.js';
-import { readAll, readAmount, readChoice, readText, readWhole } from './fields.js';
+import { NEW_CATEGORY } from './articleCategories.js';
+import { parseRequiredFcfa } from '../format/amountInput.js';
+import { readAll, readChoice, readText, readWhole } from './fields.js';
 
-export { CATEGORIES };
 export const CATEGORY_PROMPT = 'Sélectionner une catégorie';
 /** The price field's label: the article's price is what it sells for. */
 export const PRICE_LABEL = 'Prix de vente (FCFA)';
@@ -39,7 +39,7 @@ export function validateArticle(form) {
     categorie: () => readCategory(form),
     quantite: () => readOpeningQuantity(form.quantite),
     seuil_min: () => readWhole(form.seuil_min, 'Seuil minimum'),
-    prix_unitaire: () => readAmount(form.prix_unitaire, 'Prix de vente'),
+    prix_unitaire: () => parseRequiredFcfa(form.prix_unitaire, 'Prix de vente'),
   });
 }
 

@@ -1,10 +1,9 @@
 import { Trash2 } from 'lucide-preact';
-import { formatAmount } from '../../format/format.js';
+import { formatTotal } from '../../format/format.js';
 import { lineAmount } from '../../trade/documentTotals.js';
 import { emptyLine, linePriceLabel } from '../../trade/documentForm.js';
 import { lineWithArticle } from '../../trade/salePrice.js';
 import { amountFieldError } from '../../format/amountInput.js';
-import { TOTAL_UNAVAILABLE } from './TotalsBox.jsx';
 
 /**
  * The lines of a purchase or a sale: article (from `articles`), quantity,
@@ -48,7 +47,7 @@ export function LinesEditor({ lines, onChange, articles, salePrices = false }) {
                 </td>
                 <td><input type="number" min="1" aria-label={`Quantité ligne ${index + 1}`} {...field(index, 'quantite')} /></td>
                 <PriceCell index={index} field={field(index, 'prix_unitaire')} />
-                <td class="amount">{lineAmount(line) === null ? TOTAL_UNAVAILABLE : formatAmount(lineAmount(line))}</td>
+                <td class="amount">{formatTotal(lineAmount(line))}</td>
                 <td>
                   <button type="button" class="btn btn-small" title="Retirer la ligne" onClick={() => remove(index)}>
                     <Trash2 size={14} />

@@ -1,4 +1,4 @@
-import { Modal } from './Modal.jsx';
+import { Modal } from '../../dialog/Modal.jsx';
 import { formatAmount, formatDate } from '../../format/format.js';
 import { ALL_DATES } from '../../trade/documentStates.js';
 import { useCommandData } from '../../trade/useCommandData.js';

@@ -1,5 +1,5 @@
 import { useState } from 'preact/hooks';
-import { Modal } from './Modal.jsx';
+import { Modal } from '../../dialog/Modal.jsx';
 import { DocumentLinesTable } from './DocumentLinesTable.jsx';
 import { ReturnForm } from './ReturnForm.jsx';
 import { SettlementForm } from './SettlementForm.jsx';

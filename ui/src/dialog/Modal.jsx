@@ -1,4 +1,4 @@
-import { Dialog } from '../../dialog/Dialog.jsx';
+import { Dialog } from './Dialog.jsx';
 
 /**
  * A dialog that is not an entry form (a purchase, an article's movements, an
