@@ -1,23 +1,11 @@
 #include "bridge/ledger_command_table.h"
 
+#include "bridge/books_commands.h"
 #include "ledger/closing.h"
 #include "ledger/commands.h"
-#include "store/open_books.h"
 #include "trade/unfinished_documents.h"
 
 namespace bridge {
-
-namespace {
-
-// Runs `command` on the open books, whichever engine keeps them.
-template <class Answer>
-auto on_books(Answer (*command)(store::Session&, const Json&)) {
-  return [command](store::OpenBooks& books, const Json& args) {
-    return books.with_session([&](store::Session& session) { return command(session, args); });
-  };
-}
-
-}  // namespace
 
 CommandTable ledger_commands() {
   struct Entry {
@@ -39,14 +27,10 @@ CommandTable ledger_commands() {
     table.add_written_function(entry.name, on_books(entry.command), State<store::OpenBooks>{}, AllArgs{});
   }
   // A year closes only once trade has finished its documents of the year.
-  table.add_function(
-      "cloturer_exercice",
-      [](store::OpenBooks& books, const Json& args) {
-        return books.with_session([&](store::Session& session) {
-          return ledger::cloturer_exercice(session, args, trade::unfinished_documents_refusal);
-        });
-      },
-      State<store::OpenBooks>{}, AllArgs{});
+  table.add_function("cloturer_exercice", on_books([](store::Session& session, const Json& args) {
+                        return ledger::cloturer_exercice(session, args, trade::unfinished_documents_refusal);
+                      }),
+                      State<store::OpenBooks>{}, AllArgs{});
   return table;
 }
 

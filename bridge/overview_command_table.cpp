@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "backup/backup_folder.h"
+#include "bridge/books_commands.h"
 #include "overview/dashboard.h"
 #include "overview/notifications.h"
-#include "store/open_books.h"
 
 namespace bridge {
 
@@ -16,13 +16,10 @@ void add_overview_commands(CommandTable& table) {
       {"notifications", overview::notifications},
   };
   for (const auto& [name, command] : kCommands) {
-    table.add_function(
-        name,
-        [command](store::OpenBooks& books, const Json& args) {
-          const std::string today = backup::local_date();
-          return books.with_session([&](store::Session& session) { return command(session, args, today); });
-        },
-        State<store::OpenBooks>{}, AllArgs{});
+    table.add_function(name, on_books([command](store::Session& session, const Json& args) {
+                         return command(session, args, backup::local_date());
+                       }),
+                       State<store::OpenBooks>{}, AllArgs{});
   }
 }
 

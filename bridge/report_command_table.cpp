@@ -63,12 +63,7 @@ Result<void> export_report(store::OpenBooks& books, shell::FileDialogs& dialogs,
       auto document = books.with_session([&](store::Session& session) -> Result<Document> {
         auto company = letterhead(session);
         if (!company) return company.failure();
-        auto drawn = report_document(session, request, company->name, backup::local_date());
-        if (drawn) {
-          drawn->company_lines = company->lines;
-          drawn->logo = company->logo;
-        }
-        return drawn;
+        return report_document(session, request, *company, backup::local_date());
       });
       reply(written_to(document, request.format, path));
     });

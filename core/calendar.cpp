@@ -55,4 +55,11 @@ std::string day_before(std::string_view date) {
   return text;
 }
 
+std::string french_date(std::string_view iso) {
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return std::string(iso);
+  std::string shown;
+  shown.append(iso.substr(8, 2)).append("/").append(iso.substr(5, 2)).append("/").append(iso.substr(0, 4));
+  return shown;
+}
+
 }  // namespace core

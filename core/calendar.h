@@ -25,4 +25,8 @@ std::string year_end(int year);
 // The day before `date`, a day of the calendar after 0001-01-01.
 std::string day_before(std::string_view date);
 
+// "JJ/MM/AAAA" for "AAAA-MM-JJ", as the program shows dates; any other text
+// (dates are free text in older files) as it stands.
+std::string french_date(std::string_view iso);
+
 }  // namespace core

@@ -280,10 +280,7 @@ Result<std::string> posted_by_document(Session& db, std::int64_t id, const std::
     return by + "un retour de l'achat " + document +
            " : elle ne se contre-passe pas depuis le journal, le stock et l'achat resteraient inchangés.";
   }
-  const std::string day = document.size() == 10 ? document.substr(8, 2) + "/" + document.substr(5, 2) + "/" +
-                                                       document.substr(0, 4)
-                                                 : document;
-  return by + "l'inventaire du " + day + " : corrigez le stock par un nouvel inventaire, pas par une contre-passation.";
+  return by + "l'inventaire du " + core::french_date(document) + " : corrigez le stock par un nouvel inventaire, pas par une contre-passation.";
 }
 
 }  // namespace

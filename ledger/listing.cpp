@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "core/arguments.h"
 #include "core/calendar.h"
@@ -187,19 +188,21 @@ std::optional<std::int64_t> amount_in(std::string_view text) {
   return std::stoll(digits);
 }
 
-}  // namespace
-
+// The search for `text` (see Search): the engine lowers both sides of LIKE
+// alike, so only the pattern's special characters are escaped here.
 Search search_for(std::string_view text) {
   Search search;
   search.pattern = "%";
   for (const char c : text) {
     if (c == '%' || c == '_' || c == '\\') search.pattern += '\\';
-    search.pattern += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    search.pattern += c;
   }
   search.pattern += '%';
   search.montant = amount_in(text);
   return search;
 }
+
+}  // namespace
 
 Result<PageFilters> read_page_filters(const Json& args) {
   if (!args.is_object()) return make_error("Les filtres du journal doivent être un objet.");
@@ -286,9 +289,9 @@ Result<core::WrittenJson> pieces_page(Session& db, const PageQuery& query) {
   // including, "401:" (":" sorts just after "9").
   if (query.compte) sql += engine_sql(db).account_range;
   if (query.recherche) {
-    sql += " AND (lower(coalesce(p.numero, '')) LIKE ?10 ESCAPE '\\' OR lower(p.libelle) LIKE ?10 ESCAPE '\\'"
-           " OR lower(p.reference) LIKE ?10 ESCAPE '\\' OR EXISTS (SELECT 1 FROM ecritures e WHERE e.piece = p.cle"
-           " AND (lower(e.libelle) LIKE ?10 ESCAPE '\\'";
+    sql += " AND (lower(p.numero) LIKE lower(?10) ESCAPE '\\' OR lower(p.libelle) LIKE lower(?10) ESCAPE '\\'"
+           " OR lower(p.reference) LIKE lower(?10) ESCAPE '\\' OR EXISTS (SELECT 1 FROM ecritures e"
+           " WHERE e.piece = p.cle AND (lower(e.libelle) LIKE lower(?10) ESCAPE '\\'";
     if (query.recherche->montant) sql += " OR e.debit = ?11 OR e.credit = ?11";
     sql += ")))";
   }

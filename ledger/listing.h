@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/json.h"
@@ -32,11 +31,11 @@ inline constexpr int kMaxPageSize = 200;
 // `apres`.
 //
 // The search finds a text in the voucher's number, label or reference or in
-// a line's label (ASCII letters in either case; "%" and "_" are plain
-// characters), and, when the text reads as a whole number of francs
+// a line's label (in either case, as the engine folds letters; "%" and "_"
+// are plain characters), and, when the text reads as a whole number of francs
 // ("150 000", "150000", "150 000 FCFA"), a line of that amount too.
 struct Search {
-  std::string pattern;  // for LIKE … ESCAPE '\': lower-case, escaped, in %…%
+  std::string pattern;  // for LIKE lower(…) ESCAPE '\': escaped, in %…%
   std::optional<std::int64_t> montant;
 };
 
@@ -69,9 +68,6 @@ Result<PageFilters> read_page_filters(const Json& args);
 // clamped to 1..200. Refuses an inverted period or a cursor of another
 // shape. Reads nothing.
 Result<PageQuery> page_query(const PageFilters& filters);
-
-// The search for `text` (see Search).
-Search search_for(std::string_view text);
 
 // read_page_filters, then page_query.
 Result<PageQuery> page_query_from_json(const Json& args);

@@ -77,8 +77,10 @@ std::string account_label(Kind kind, const std::string& raison_sociale) {
 }
 
 Result<void> lock_party_creation(store::Session& db) {
-  // The same key as the trade's creation of a party from a document, so the
-  // two never pick the same free account.
+  // Every creation of a party takes it (the dialogs' and a document's that
+  // names a new party), so no two pick the same free account. An advisory
+  // lock, since the party to create has no row yet to lock; the number is
+  // ours, arbitrary, fixed (the chain's is 7406202618).
   if (db.engine() != "postgres") return {};
   return db.exec("SELECT pg_advisory_xact_lock(7406202619)");
 }

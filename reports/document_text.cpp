@@ -2,16 +2,14 @@
 #include "reports/document.h"
 
 #include "core/money_text.h"
+#include "core/calendar.h"
 #include "exports/csv_text.h"
 
 namespace reports {
 
 std::string format_number(std::int64_t number) { return core::group_thousands(number, "\u202f"); }
 
-std::string format_date(const std::string& iso) {
-  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
-  return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
-}
+std::string format_date(const std::string& iso) { return core::french_date(iso); }
 
 // Every CSV the program writes follows the one rule of exports/csv_text.h:
 // a text that a spreadsheet would run as a formula is neutralised, an amount

@@ -165,13 +165,15 @@ std::string suggested_file_name(const ExportRequest& request) {
   return std::string(kind ? kind->file : "rapport") + "-" + request.au + "." + request.format;
 }
 
-Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
+Result<Document> report_document(store::Session& db, const ExportRequest& request, const Letterhead& company,
                                  const std::string& today) {
   const Kind* kind = kind_of(request.rapport);
   if (!kind) return make_error("Ce rapport n'existe pas.");
   Document doc;
   doc.title = kind->title;
-  doc.company = company;
+  doc.company = company.name;
+  doc.company_lines = company.lines;
+  doc.logo = company.logo;
   doc.provisional = request.brouillard && request.rapport != "etat_stocks" && request.rapport != "journal_achats";
   doc.period = "Du " + format_date(request.du) + " au " + format_date(request.au);
   const int year = year_of(request.au);
@@ -212,7 +214,7 @@ Result<void> write_report_file(const Document& document, const std::string& form
 }
 
 Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
-                       const std::string& company, const std::string& today) {
+                       const Letterhead& company, const std::string& today) {
   auto document = report_document(db, request, company, today);
   if (!document) return document.failure();
   auto written = write_report_file(*document, request.format, path);

@@ -32,7 +32,7 @@ Result<ExportRequest> read_export_request(const Json& args);
 
 // The report as a document (title, company, period, table), computed with
 // the same commands as the page shows. `today` is "YYYY-MM-DD" (the stock's date).
-Result<Document> report_document(store::Session& db, const ExportRequest& request, const std::string& company,
+Result<Document> report_document(store::Session& db, const ExportRequest& request, const Letterhead& company,
                                  const std::string& today);
 
 // "bilan-2026-04-30.pdf", the name the save dialog proposes.
@@ -42,7 +42,7 @@ std::string suggested_file_name(const ExportRequest& request);
 // report drawn now and written there. Answers the path written. The dialog
 // itself belongs to the shell (see the README, "exporter_rapport").
 Result<Json> export_to(store::Session& db, const ExportRequest& request, const std::string& path,
-                       const std::string& company, const std::string& today);
+                       const Letterhead& company, const std::string& today);
 
 // The save dialog's title and file-type entry for the request's format.
 struct SaveDialogText {

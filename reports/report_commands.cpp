@@ -288,8 +288,8 @@ Result<Json> get_bilan(store::Session& db, const Json& args) {
 
 Result<Json> get_etat_stocks(store::Session& db, const Json& args) {
   std::optional<std::string> au;
-  if (args.is_object() && args.contains("date") && !args["date"].is_null()) {
-    auto date = core::args::period_bound(args["date"], "La date de l'état des stocks");
+  if (const Json* given = core::args::optional(args, "date")) {
+    auto date = core::args::period_bound(*given, "La date de l'état des stocks");
     if (!date) return date.failure();
     au = *date;
   }
@@ -304,12 +304,15 @@ Result<Json> get_etat_stocks(store::Session& db, const Json& args) {
   const store::Param date = au ? store::Param(std::string_view(*au)) : store::Param(nullptr);
   auto read = store::for_each_row(db, engine_sql(db).etat_stocks, {date}, [&](store::Query& row) -> Result<void> {
     // Units not held are worth nothing; the unit cost is the value shared
-    // over them, rounded for display only.
+    // over them, rounded for display only, or, for an article sold out, the
+    // unit cost of its last movement (as the Stock page shows it).
     const std::int64_t quantite = row.integer(3);
     const auto held = quantite > 0 ? row.amount(4) : Result<Fcfa>(Fcfa());
     if (!held) return refuse("La valeur en stock de l'article « " + row.text(0) + " »");
     const Fcfa valeur = held->is_negative() ? Fcfa() : *held;
-    const Fcfa cmup = quantite > 0 ? valeur.times_ratio(1, quantite).value_or(Fcfa()) : Fcfa();
+    auto last_cmup = row.amount(5);
+    if (!last_cmup) return last_cmup.failure();
+    const Fcfa cmup = quantite > 0 ? valeur.times_ratio(1, quantite).value_or(Fcfa()) : *last_cmup;
     articles.push_back({{"code", row.text(0)}, {"nom", row.text(1)}, {"categorie", row.text(2)},
                         {"quantite", quantite}, {"cmup", cmup.francs()}, {"valeur", valeur.francs()}});
     quantity += quantite;

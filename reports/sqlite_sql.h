@@ -47,7 +47,9 @@ inline constexpr EngineSql kSql = {
         " coalesce((SELECT sum(CASE m.sens WHEN 'entree' THEN m.quantite ELSE -m.quantite END)"
         " FROM mouvements m WHERE m.article = a.id AND m.date <= ?1), 0) END,"
         " coalesce((SELECT sum(m.valeur) FROM mouvements m WHERE m.article = a.id"
-        " AND (?1 IS NULL OR m.date <= ?1)), 0)"
+        " AND (?1 IS NULL OR m.date <= ?1)), 0),"
+        " coalesce((SELECT m.cmup_apres FROM mouvements m WHERE m.article = a.id"
+        " AND (?1 IS NULL OR m.date <= ?1) ORDER BY m.id DESC LIMIT 1), 0)"
         " FROM articles a ORDER BY a.code",
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/calendar.h"
 #include "store/decimal_text.h"
 #include "store/postgres/error_sentence.h"
 #include "store/query.h"
@@ -250,11 +251,6 @@ Result<std::string> add_record(Session& session, const Record& record) {
 }
 
 // "AAAA-MM-JJ" as the user reads it, "JJ/MM/AAAA"; any other text as it is.
-std::string shown_date(const std::string& date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return date;
-  return date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4);
-}
-
 // Every line of a voucher bears its date: a line that joins the draft of an
 // existing piece text must carry the date that draft has (its first line's),
 // since the voucher could otherwise never be validated. Refuses with a
@@ -264,8 +260,8 @@ Result<void> check_voucher_date(Session& session, const Ecriture& ecriture) {
                                      [](Query& row) { return row.text(0); });
   if (!date) return date.failure();
   if (!*date || **date == ecriture.date) return {};
-  return make_error("La pièce « " + ecriture.piece + " » est datée du " + shown_date(**date) +
-                    " : toutes ses lignes portent cette date (ligne du " + shown_date(ecriture.date) + " refusée).");
+  return make_error("La pièce « " + ecriture.piece + " » est datée du " + core::french_date(**date) +
+                    " : toutes ses lignes portent cette date (ligne du " + core::french_date(ecriture.date) + " refusée).");
 }
 
 }  // namespace

@@ -7,8 +7,6 @@ namespace trade::accounts {
 
 inline constexpr const char* kAchatsMarchandises = "6011";  // Achats de marchandises, dans la Région
 inline constexpr const char* kTvaRecuperable = "4452";       // TVA récupérable sur achats
-inline constexpr const char* kFournisseurs = "4011";         // parent of each supplier's sub-account
-inline constexpr const char* kClients = "4111";              // parent of each client's sub-account
 inline constexpr const char* kVentesMarchandises = "7011";   // Ventes de marchandises, dans la Région
 inline constexpr const char* kTvaFacturee = "4431";          // TVA facturée sur ventes
 inline constexpr const char* kBanque = "5211";               // Banques en monnaie nationale

@@ -38,12 +38,6 @@ struct EngineSql {
   // Serialises the additions of purchases with the reference ?1 (a text),
   // so a second one meets the "already exists" refusal.
   std::string_view lock_purchase_reference;
-  // Serialises the creation of suppliers and clients (each takes the next
-  // free sub-account).
-  std::string_view lock_tiers;
-  // One column: the largest three-digit rank among the sub-accounts of
-  // parent ?1 (seven digits), 0 for none.
-  std::string_view last_sub_account;
   // One column: Σ of the movements' values over the articles that hold
   // units (the stock's value at cost), as a double.
   std::string_view stock_value;

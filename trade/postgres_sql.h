@@ -41,12 +41,6 @@ inline constexpr EngineSql kSql = {
     // queue, and the second gets our sentence rather than the unique
     // constraint's. Two references of the same hash only wait on each other.
     .lock_purchase_reference = "SELECT pg_advisory_xact_lock(hashtextextended(?1, 7406202620))",
-    // An advisory lock: the supplier or client to create has no row yet to
-    // lock, and two new ones would draw the same sub-account. The number is
-    // ours, arbitrary, fixed (the chain's is 7406202618).
-    .lock_tiers = "SELECT pg_advisory_xact_lock(7406202619)",
-    .last_sub_account = "SELECT coalesce(max(CAST(substr(numero, 5) AS bigint)), 0) FROM comptes "
-                        "WHERE numero ~ ('^' || ?1 || '[0-9]{3}$')",
     .stock_value = "SELECT CAST(coalesce(sum(m.valeur), 0) AS double precision) FROM mouvements m "
                    "JOIN articles a ON a.id = m.article WHERE a.quantite > 0",
     .stock_mismatches =

@@ -1,7 +1,6 @@
 #include "trade/posting.h"
 
 #include "ledger/books.h"
-#include "ledger/chart.h"
 #include "store/query.h"
 
 namespace trade {
@@ -16,12 +15,6 @@ Result<PostedVoucher> post_voucher(store::Session& db, const ledger::Piece& vouc
   auto numero = voucher_number(db, *id);
   if (!numero) return numero.failure();
   return PostedVoucher{*id, *numero};
-}
-
-Result<void> add_sub_account(store::Session& db, const std::string& numero, const std::string& intitule) {
-  auto added = ledger::add_compte(db, ledger::Compte{numero, intitule});
-  if (!added) return added.failure();
-  return {};
 }
 
 Result<std::string> voucher_number(store::Session& db, std::int64_t id) {

@@ -26,9 +26,6 @@ struct PostedVoucher {
 // caller's transaction is then rolled back.
 Result<PostedVoucher> post_voucher(store::Session& db, const ledger::Piece& voucher);
 
-// Adds the sub-account `numero` "intitule" to the chart through the ledger.
-Result<void> add_sub_account(store::Session& db, const std::string& numero, const std::string& intitule);
-
 // The number of voucher `id`, or "" for none.
 Result<std::string> voucher_number(store::Session& db, std::int64_t id);
 

@@ -18,9 +18,6 @@ inline constexpr EngineSql kSql = {
     .next_sale_number = "INSERT INTO numerotation_ventes (annee, dernier) VALUES (?1, 1) "
                         "ON CONFLICT (annee) DO UPDATE SET dernier = dernier + 1 RETURNING dernier",
     .lock_purchase_reference = "",
-    .lock_tiers = "",
-    .last_sub_account = "SELECT coalesce(max(CAST(substr(numero, 5) AS INTEGER)), 0) FROM comptes "
-                        "WHERE numero GLOB ?1 || '[0-9][0-9][0-9]'",
     .stock_value = "SELECT total(m.valeur) FROM mouvements m JOIN articles a ON a.id = m.article "
                    "WHERE a.quantite > 0",
     .stock_mismatches =

@@ -17,18 +17,26 @@ constexpr const char* kArticleSql =
     "(SELECT coalesce(sum(m.valeur), 0) FROM mouvements m WHERE m.article = a.id) "
     "FROM articles a WHERE ";
 
+// What the `quantite` units held are worth, from the sum of the movements'
+// values in `column`: nothing when none are held, whatever rows were changed
+// by hand.
+Result<Fcfa> held_value(const Query& query, int column, std::int64_t quantite) {
+  if (quantite <= 0) return Fcfa();
+  auto valeur = query.amount(column);
+  if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+  return valeur->is_negative() ? Fcfa() : *valeur;
+}
+
 Result<ArticleStock> read_article(Query& query, const std::string& missing) {
   auto row = query.next();
   if (!row) return row.failure();
   if (!*row) return make_error(missing);
   auto cmup = query.amount(4);
   if (!cmup) return cmup.failure();
-  // Nothing held is worth nothing, whatever rows were changed by hand.
   const std::int64_t quantite = query.integer(3);
-  auto valeur = quantite > 0 ? query.amount(5) : Result<Fcfa>(Fcfa());
-  if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
-  const Fcfa held = valeur->is_negative() ? Fcfa() : *valeur;
-  return ArticleStock{query.integer(0), query.text(1), query.text(2), {quantite, held, *cmup}};
+  auto held = held_value(query, 5, quantite);
+  if (!held) return held.failure();
+  return ArticleStock{query.integer(0), query.text(1), query.text(2), {quantite, *held, *cmup}};
 }
 
 constexpr const char* kInsertMovementSql =
@@ -202,11 +210,11 @@ Result<Json> valued_stock(store::Session& db, const std::optional<std::string>& 
     // article none of which is held shows the unit cost of its last
     // movement, as the Stock page does.
     const std::int64_t quantite = q.integer(3);
-    auto valeur = quantite > 0 ? q.amount(4) : Result<Fcfa>(Fcfa());
-    if (!valeur) return make_error("La valeur du stock dépasse la limite de 2^53 FCFA.");
+    auto held = held_value(q, 4, quantite);
+    if (!held) return held.failure();
     auto last_cmup = q.amount(6);
     if (!last_cmup) return last_cmup.failure();
-    const StockPosition position{quantite, valeur->is_negative() ? Fcfa() : *valeur, *last_cmup};
+    const StockPosition position{quantite, *held, *last_cmup};
     return Json{{"article", q.integer(0)}, {"code", q.text(1)},         {"nom", q.text(2)},
                 {"quantite", quantite},    {"seuil_min", q.integer(5)}, {"cmup", position.cmup().francs()},
                 {"valeur", position.valeur.francs()}};

@@ -4,17 +4,14 @@
 
 #include "parties/party_account.h"
 #include "store/query.h"
-#include "trade/engine_sql.h"
 
 namespace trade {
 
 namespace {
 
-const char* genre_text(Genre genre) { return genre == Genre::fournisseur ? "fournisseur" : "client"; }
-
 Result<std::optional<Tiers>> find(store::Session& db, Genre genre, const std::string& nom) {
   return store::query_one<Tiers>(db, "SELECT id, nom, compte FROM tiers WHERE genre = ?1 AND nom = ?2",
-                                 {std::string_view(genre_text(genre)), std::string_view(nom)},
+                                 {std::string_view(parties::kind_text(genre)), std::string_view(nom)},
                                  [](store::Query& row) { return Tiers{row.integer(0), row.text(1), row.text(2)}; });
 }
 
@@ -25,20 +22,17 @@ Result<Tiers> tiers_named(store::Session& db, Genre genre, const std::string& no
   if (!found) return found.failure();
   if (*found) return **found;
   // Another workstation may be creating the same one: look again once the
-  // creations are serialised (trade/engine_sql.h).
-  if (const auto lock = engine_sql(db).lock_tiers; !lock.empty()) {
-    if (auto locked = db.exec(lock); !locked) return locked.failure();
-    auto again = find(db, genre, nom);
-    if (!again) return again.failure();
-    if (*again) return **again;
-  }
+  // creations of parties are serialised.
+  if (auto locked = parties::lock_party_creation(db); !locked) return locked.failure();
+  auto again = find(db, genre, nom);
+  if (!again) return again.failure();
+  if (*again) return **again;
   // The account the user already made for this party in the chart, if any;
   // else the next free one (parties/party_account.h).
-  const auto kind = genre == Genre::fournisseur ? parties::Kind::fournisseur : parties::Kind::client;
-  auto compte = parties::automatic_account(db, kind, nom);
+  auto compte = parties::automatic_account(db, genre, nom);
   if (!compte) return compte.failure();
   store::Query insert(db, "INSERT INTO tiers (genre, nom, compte) VALUES (?1, ?2, ?3) RETURNING id");
-  insert.bind(genre_text(genre)).bind(nom).bind(*compte);
+  insert.bind(parties::kind_text(genre)).bind(nom).bind(*compte);
   auto id = insert.inserted_id();
   if (!id) return id.failure();
   return Tiers{*id, nom, *compte};

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "core/result.h"
+#include "parties/party.h"
 #include "store/session.h"
 
 namespace trade {
 
-enum class Genre { fournisseur, client };
+using Genre = parties::Kind;
 
 struct Tiers {
   std::int64_t id = 0;

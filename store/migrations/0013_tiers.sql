@@ -31,3 +31,8 @@ CREATE TABLE entreprise (
   logo TEXT,
   CHECK ((logo IS NULL) = (logo_type IS NULL))
 );
+
+-- The parties' lists ask, for each party, whether a document names it.
+CREATE INDEX achats_details_tiers ON achats_details (tiers);
+CREATE INDEX ventes_tiers ON ventes (tiers);
+CREATE INDEX achats_fournisseur ON achats (fournisseur);

@@ -69,6 +69,18 @@ TEST_P(Identity, RefusalsAreFrenchAndKeepTheStoredIdentity) {
   }
 }
 
+// Blanks between base64 characters are allowed, but they count against the
+// limit and are not kept: a small image padded to megabytes is refused
+// before it is decoded, and a wrapped one is stored as its clean encoding.
+TEST_P(Identity, TheLogoTextIsBoundedAndStoredClean) {
+  std::string wrapped = base64(kPng);
+  for (std::size_t at = 16; at < wrapped.size(); at += 17) wrapped.insert(at, "\n");
+  EXPECT_EQ(save({{"raison_sociale", "Q"}, {"logo", wrapped}})["logo"], "data:image/png;base64," + base64(kPng));
+  const std::string padded = base64(kPng) + std::string(4 * parties::kMaxLogoBytes, '\n');
+  const std::string refusal = prefused("set_identite_entreprise", {{"identite", {{"raison_sociale", "Q"}, {"logo", padded}}}});
+  EXPECT_EQ(refusal.rfind("Le logo est trop lourd (", 0), 0u) << refusal;
+}
+
 PARTIES_ON_BOTH_ENGINES(Identity);
 
 TEST(Letterhead, ListsTheFilledPartsOnTwoLines) {

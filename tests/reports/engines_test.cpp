@@ -633,8 +633,8 @@ TEST(CopiedBooks, AnswerTheSameStatementsOnTheServer) {
     auto request = reports::read_export_request(
         {{"rapport", rapport}, {"format", "csv"}, {"du", "2025-01-01"}, {"au", "2025-01-31"}, {"brouillard", true}});
     ASSERT_TRUE(request.ok()) << request.error();
-    auto here = reports::report_document(file, *request, "SARL Exemple", "2025-02-01");
-    auto there = reports::report_document(**session, *request, "SARL Exemple", "2025-02-01");
+    auto here = reports::report_document(file, *request, reports::Letterhead{"SARL Exemple"}, "2025-02-01");
+    auto there = reports::report_document(**session, *request, reports::Letterhead{"SARL Exemple"}, "2025-02-01");
     ASSERT_TRUE(here.ok() && there.ok()) << rapport;
     EXPECT_EQ(reports::to_csv(*there), reports::to_csv(*here)) << rapport;
   }

@@ -55,7 +55,7 @@ Result<Document> document(BooksFixture& books, const Json& args) {
   auto request = read_export_request(args);
   if (!request) return make_error(request.error());
   return books.with_session([&](store::Session& session) {
-    return report_document(session, *request, "SARL Exemple", "2025-02-01");
+    return report_document(session, *request, reports::Letterhead{"SARL Exemple"}, "2025-02-01");
   });
 }
 
@@ -79,7 +79,7 @@ TEST_F(Export, BalanceOfTheExampleAsCsv) {
   ASSERT_TRUE(request.ok()) << request.error();
   const auto path = dir_ / "balance.csv";
   auto written = with_session([&](store::Session& session) {
-    return export_to(session, *request, path.string(), "SARL Exemple", "2025-02-01");
+    return export_to(session, *request, path.string(), reports::Letterhead{"SARL Exemple"}, "2025-02-01");
   });
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(*written, Json(path.string()));
@@ -171,7 +171,7 @@ TEST_F(Export, EveryReportCsvNeutralisesTheBooksTextsAndKeepsItsNumbers) {
     ASSERT_TRUE(request.ok()) << request.error();
     const auto path = dir_ / (std::string(rapport) + ".csv");
     auto written = with_session([&](store::Session& session) {
-      return export_to(session, *request, path.string(), "SARL Exemple", "2025-02-01");
+      return export_to(session, *request, path.string(), reports::Letterhead{"SARL Exemple"}, "2025-02-01");
     });
     ASSERT_TRUE(written.ok()) << rapport << ": " << written.error();
     const auto cells = csv_cells(read_file(path));

@@ -103,8 +103,9 @@ TEST_F(Invoice, TheValidatedSaleAsPdfCarriesItsNumberClientLinesAndTotals) {
                                                                  std::filesystem::copy_options::overwrite_existing);
 }
 
-// The logo, PNG or JPEG, is drawn at the head; bytes that are no image leave
-// the page without one rather than failing the export.
+// The logo, PNG or JPEG, is drawn at the head; bytes that are no image, or
+// an image too large to draw, leave the page without one rather than
+// failing the export.
 TEST_F(Invoice, TheCompanysLogoIsDrawnAtTheHead) {
   const std::int64_t id = draft_sale();
   call("valider_vente", {{"id", id}});
@@ -121,7 +122,10 @@ TEST_F(Invoice, TheCompanysLogoIsDrawnAtTheHead) {
     std::string logo;
     std::string images;  // what pdfimages lists
   };
-  for (const Case& c : {Case{png, "2 1"}, Case{jpeg, "1 1"}, Case{"not an image", ""}}) {
+  // A header that declares 30 000 × 30 000 pixels: left out before anything is decoded.
+  std::string huge = png;
+  huge.replace(16, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));
+  for (const Case& c : {Case{png, "2 1"}, Case{jpeg, "1 1"}, Case{"not an image", ""}, Case{huge, ""}}) {
     Letterhead company = kCompany;
     company.logo = c.logo;
     const auto path = dir_ / "facture-logo.pdf";

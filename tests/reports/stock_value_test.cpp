@@ -74,6 +74,23 @@ TEST_P(StockValue, IsExactOrRefusedNeverWrapped) {
   }
 }
 
+// An article sold out is worth 0 and shows the unit cost of its last
+// movement, in the État des stocks as in the valued stock.
+TEST_P(StockValue, ASoldOutArticleShowsItsLastUnitCostInBothReports) {
+  raw_exec("INSERT INTO articles (code, nom, quantite, seuil_min, prix_unitaire, categorie) VALUES ('S', 'n', 3, 0, 1000, 'c')");
+  raw_exec("INSERT INTO mouvements (date, article, sens, quantite, cout_unitaire, cmup_apres, valeur, motif, origine, document) "
+           "SELECT '2026-01-05', id, 'sortie', 3, 1000, 1000, -3000, 'Vente', 'ajustement', 'x' FROM articles WHERE code = 'S'");
+  auto etat = reports::get_etat_stocks(session(), Json::object());
+  ASSERT_TRUE(etat.ok()) << etat.error();
+  auto valued = valued_stock();
+  ASSERT_TRUE(valued.ok()) << valued.error();
+  for (const Json& line : {(*etat)["articles"][0], (*valued)[0]}) {
+    EXPECT_EQ(line["quantite"], 0) << line.dump();
+    EXPECT_EQ(line["valeur"], 0) << line.dump();
+    EXPECT_EQ(line["cmup"], 1000) << line.dump();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, StockValue,
                          ::testing::Values(ledger_test::Engine::sqlite, ledger_test::Engine::postgres),
                          ledger_test::engine_name);

@@ -23,6 +23,11 @@ CREATE TABLE entreprise (
   CHECK ((logo IS NULL) = (logo_type IS NULL))
 );
 
+-- The parties' lists ask, for each party, whether a document names it.
+CREATE INDEX achats_details_tiers ON achats_details (tiers);
+CREATE INDEX ventes_tiers ON ventes (tiers);
+CREATE INDEX achats_fournisseur ON achats (fournisseur);
+
 -- The new table notifies the workstations and is open to them like the others.
 SELECT tamarel_notifier_partout();
 SELECT tamarel_droits_postes();
