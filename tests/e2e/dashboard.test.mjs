@@ -13,7 +13,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { By, until } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage, waitForPaint } from './lib/app.mjs';
-import { clickLink, text, waitTitle } from './lib/page.mjs';
+import { clickLink, clickWhenShown, text, waitTitle } from './lib/page.mjs';
 
 const TIMEOUT = { timeout: 120000 };
 
@@ -55,23 +55,6 @@ async function setTheme(driver, dark) {
   if (isDark !== dark) {
     await driver.executeScript((title) => document.querySelector(`button[title="${title}"]`).click(), dark ? 'Mode sombre' : 'Mode clair');
   }
-}
-
-// Clicks what the page shows once its answer has come, as a person waits
-// for it: the bell's entries and the dialogs are drawn after a command
-// answers, and a closing dialog or a toast may cover them for a moment.
-async function clickWhenShown(driver, locator) {
-  const passing = ['NoSuchElementError', 'ElementClickInterceptedError', 'StaleElementReferenceError',
-    'ElementNotInteractableError'];
-  await driver.wait(async () => {
-    try {
-      await (await driver.findElement(locator)).click();
-      return true;
-    } catch (e) {
-      if (passing.includes(e.name)) return false;
-      throw e;
-    }
-  }, 10000, `${locator} never clickable`);
 }
 
 describe('the dashboard and the bell follow the books', () => {

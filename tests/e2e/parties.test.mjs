@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 
 import { invoke, launch, waitForPage } from './lib/app.mjs';
-import { press, screenshot as pageScreenshot, setTheme } from './lib/page.mjs';
+import { clickWhenShown, press, screenshot as pageScreenshot, setTheme } from './lib/page.mjs';
 
 const screenshot = (driver, name) => pageScreenshot(driver, `parties-${name}`, 500);
 const byText = (tag, text, scope = '') => By.xpath(`${scope}//${tag}[normalize-space(.)="${text}"]`);
@@ -57,8 +57,8 @@ describe("suppliers and the company's identity", () => {
       await driver.findElement(By.css('#tiers-raison_sociale')).sendKeys('Exemple');
       await driver.findElement(By.css('#tiers-adresse')).sendKeys('Rue 10, Dakar');
       await screenshot(driver, `fournisseur-${theme}`);
-      await press(driver, await driver.findElement(byText('button', 'Annuler', PARTY)));
-      await press(driver, await driver.findElement(byText('button', 'Annuler', PURCHASE)));
+      await clickWhenShown(driver, byText('button', 'Annuler', PARTY));
+      await clickWhenShown(driver, byText('button', 'Annuler', PURCHASE));
     }
     await openNewSupplier(driver);
     await driver.findElement(By.css('#tiers-raison_sociale')).sendKeys('Sow et Fils');
@@ -76,8 +76,10 @@ describe("suppliers and the company's identity", () => {
     });
     await press(driver, await driver.findElement(byText('button', 'Enregistrer', PARTY)));
     await driver.wait(async () => (await driver.findElements(By.xpath(PARTY))).length === 0, 10000, 'the party dialog stayed');
-    await driver.wait(async () => (await driver.findElement(By.xpath(SUPPLIER)).getAttribute('value')) === 'Sow et Fils',
-      10000, 'the new supplier is not chosen');
+    // Read in the page: the choice is drawn anew when the list of parties comes back.
+    const chosen = () => driver.executeScript((xpath) => document.evaluate(xpath, document, null,
+      XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue?.value ?? null, SUPPLIER);
+    await driver.wait(async () => (await chosen()) === 'Sow et Fils', 10000, 'the new supplier is not chosen');
     await screenshot(driver, 'achat-fournisseur-choisi-light');
 
     const suppliers = (await invoke(driver, 'get_tiers', { genre: 'fournisseur' })).ok;

@@ -162,14 +162,14 @@ export async function waitForPage(driver, limitMs = 20000, { keepIdentityPrompt 
 /**
  * Fresh books carry no company identity, so the page asks for it at start
  * over everything else; a test about something else puts the question off
- * ("Plus tard") as a user would. Nothing happens when the books have an
- * identity or cannot answer.
+ * ("Plus tard") as a user would, however late a cold start draws it.
+ * Nothing happens when the books have an identity or cannot answer.
  */
 export async function putOffIdentityPrompt(driver) {
-  const answer = await invoke(driver, 'get_identite_entreprise', {}, 3000);
+  const answer = await invoke(driver, 'get_identite_entreprise', {}, 10000);
   if (!answer || !('ok' in answer) || answer.ok !== null) return;
   const shown = await driver
-    .wait(() => driver.executeScript(() => document.querySelector('.identity-prompt') !== null), 5000)
+    .wait(() => driver.executeScript(() => document.querySelector('.identity-prompt') !== null), 15000)
     .catch(() => false);
   if (!shown) return;
   await driver.executeScript(() => [...document.querySelectorAll('.identity-prompt button')]

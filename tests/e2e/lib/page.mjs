@@ -24,6 +24,24 @@ export async function press(driver, element) {
   await element.click();
 }
 
+// Clicks what the page shows once its answer has come, as a person waits
+// for it: lists and dialogs are drawn after a command answers, a closing
+// dialog or a toast may cover them for a moment, and a list drawn anew
+// replaces the element found just before.
+export async function clickWhenShown(driver, locator) {
+  const passing = ['NoSuchElementError', 'ElementClickInterceptedError', 'StaleElementReferenceError',
+    'ElementNotInteractableError'];
+  await driver.wait(async () => {
+    try {
+      await press(driver, await driver.findElement(locator));
+      return true;
+    } catch (e) {
+      if (passing.includes(e.name)) return false;
+      throw e;
+    }
+  }, 10000, `${locator} never clickable`);
+}
+
 /** Presses the button labelled `label`, within the XPath `scope` if given. */
 export const clickButton = async (driver, label, scope = '') =>
   press(driver, await driver.findElement(By.xpath(`${scope}//button[normalize-space(.)='${label}']`)));

@@ -214,4 +214,18 @@ describe("the company's identity", () => {
     expect(core.parties.identite.adresse).toBe('Avenue Lamine Guèye, Dakar');
     expect(core.parties.identite.raison_sociale).toBe('Quincaillerie Ndiaye');
   });
+
+  it('keeps what was typed before the books answered', async () => {
+    const core = createFakeCore({ identite: null });
+    let answer;
+    invokeCommand.mockImplementation((cmd, args) => (cmd === 'get_identite_entreprise'
+      ? new Promise((resolve) => { answer = () => resolve(null); }) : core.invoke(cmd, args)));
+    render(<SettingsDialog onClose={() => {}} section="identite" />);
+    const section = within(screen.getByRole('region', { name: "Identité de l'entreprise" }));
+    type(section.getByLabelText('Raison sociale'), 'Q');
+    await waitFor(() => expect(answer).toBeTypeOf('function'));
+    answer();
+    await waitFor(() => expect(section.getByText("Enregistrer l'identité").disabled).toBe(false));
+    expect(section.getByLabelText('Raison sociale').value).toBe('Q');
+  });
 });

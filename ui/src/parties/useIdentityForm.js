@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { invokeCommand } from '../bridge/ipc.js';
 import { useAction } from '../trade/useCommandData.js';
 import { emptyIdentityForm, readIdentityForm } from './identityForm.js';
@@ -18,15 +18,24 @@ export function useIdentityForm() {
   const [checkError, setCheckError] = useState(null);
   const [saved, setSaved] = useState(false);
   const action = useAction();
+  // What the user typed before the books answered is kept: the answer fills
+  // an untouched form only.
+  const touched = useRef(false);
   useEffect(() => {
     let live = true;
     invokeCommand('get_identite_entreprise').then(
-      (identity) => live && (setFormState(emptyIdentityForm(identity)), setMissing(identity === null), setLoaded(true)),
+      (identity) => {
+        if (!live) return;
+        setFormState((current) => (touched.current ? current : emptyIdentityForm(identity)));
+        setMissing(identity === null);
+        setLoaded(true);
+      },
       () => live && setLoaded(true),
     );
     return () => { live = false; };
   }, []);
   const setForm = (update) => {
+    touched.current = true;
     setSaved(false);
     setFormState(update);
   };
